@@ -1,0 +1,5 @@
+#include "platform/event_system.h"
+
+namespace sk {
+void EventSystem::Process() {}
+}  // namespace sk

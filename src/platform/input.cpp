@@ -1,0 +1,5 @@
+#include "platform/input.h"
+
+namespace sk {
+void Input::BeginFrame() {}
+}  // namespace sk

@@ -1,0 +1,89 @@
+// Position, rotation and scale in a parent-child hierarchy. Child order is part of the scene
+// contract: game code finds objects by child index.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace sk {
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+ public:
+  Transform() = default;
+
+  // Local pose, relative to the parent.
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation_ = EulerToQuat(e); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+  // World pose.
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  Quat rotation() const;
+  void SetRotation(Quat q);
+  Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
+  void SetEulerAngles(Vec3 e) { SetRotation(EulerToQuat(e)); }
+  Vec3 lossyScale() const;
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+  Mat4 localMatrix() const;
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+
+  void Translate(Vec3 delta, Space space = Space::Self);
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  void LookAt(Vec3 worldTarget, Vec3 up = Vec3(0, 1, 0));
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  /// Reparents; with keepWorld the world pose is kept, else the local pose is.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  int childCount() const { return int(children_.size()); }
+  /// Child by index, or null when out of range.
+  Transform* GetChild(int index) const;
+  /// Follows child indices: Child({1, 0, 2}) is child 2 of child 0 of child 1. Null if absent.
+  Transform* Child(std::initializer_list<int> path) const;
+  /// Child by name path "a/b/c", or null.
+  Transform* Find(std::string_view path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  const std::vector<Transform*>& children() const { return children_; }
+  bool IsChildOf(const Transform& other) const;
+  Transform& root();
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Engine;
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+/// Transform child path helper for scene contract paths (null when any step is missing).
+Transform* Child(const Transform* t, std::initializer_list<int> path);
+
+}  // namespace sk

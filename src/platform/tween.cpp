@@ -1,0 +1,5 @@
+#include "platform/tween.h"
+
+namespace sk {
+void TweenManager::Update(float) {}
+}  // namespace sk
