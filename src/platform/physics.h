@@ -1,0 +1,196 @@
+// Rigid bodies and colliders on Bullet. Scripts see a fixed step (Time::fixedDeltaTime);
+// Bullet runs substeps inside it. Contact and trigger enter events are gathered during the
+// step and delivered after it, never from inside Bullet.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/mesh.h"
+
+namespace sk {
+
+class Collider;
+class Rigidbody;
+
+enum class ForceMode {
+  Force,    // N, applied over one fixed step: dv = F * dt / m
+  Impulse,  // N*s, at once: dv = J / m
+  VelocityChange,
+  Acceleration,
+};
+
+struct RigidbodyDesc {
+  float mass = 1;
+  bool useGravity = true;
+  bool isKinematic = false;
+  float drag = 0;         // linear damping per second
+  float angularDrag = 0.05f;
+  bool continuousCollision = false;
+};
+
+class Rigidbody : public Component {
+ public:
+  explicit Rigidbody(RigidbodyDesc desc = {});
+  ~Rigidbody() override;
+
+  float mass() const;
+  void SetMass(float m);
+  bool useGravity() const;
+  void SetUseGravity(bool on);
+  bool isKinematic() const;
+  void SetKinematic(bool on);
+  Vec3 velocity() const;
+  void SetVelocity(Vec3 v);
+  Vec3 angularVelocity() const;  // radians per second
+  void SetAngularVelocity(Vec3 w);
+  Vec3 position() const;
+  void MovePosition(Vec3 p);
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  void SetContinuousCollision(bool on);
+  void Sleep();
+  void WakeUp();
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ protected:
+  void OnAttached() override;
+  void OnDetaching() override;
+  void OnEnabledChanged() override;
+  void OnHierarchyActiveChanged(bool active) override;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+struct PhysicMaterial {
+  float bounciness = 0;  // restitution 0..1
+  float friction = 0.5f;
+  float rollingFriction = 0;
+};
+
+class Collider : public Component {
+ public:
+  ~Collider() override;
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool on);
+  PhysicMaterial material() const { return material_; }
+  void SetMaterial(PhysicMaterial m);
+  Vec3 center() const { return center_; }
+  void SetCenter(Vec3 c);
+  Rigidbody* attachedRigidbody() const;
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ protected:
+  Collider();
+  void OnAttached() override;
+  void OnDetaching() override;
+  void OnEnabledChanged() override;
+  void OnHierarchyActiveChanged(bool active) override;
+  /// Rebuilds the Bullet shape after a size change.
+  void ShapeChanged();
+  friend class PhysicsWorld;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  bool isTrigger_ = false;
+  PhysicMaterial material_;
+  Vec3 center_{0};
+};
+
+class SphereCollider : public Collider {
+ public:
+  explicit SphereCollider(float radius = 0.5f) : radius_(radius) {}
+  float radius() const { return radius_; }
+  void SetRadius(float r);
+
+ private:
+  float radius_;
+};
+
+class BoxCollider : public Collider {
+ public:
+  explicit BoxCollider(Vec3 size = Vec3(1)) : size_(size) {}
+  Vec3 size() const { return size_; }
+  void SetSize(Vec3 s);
+
+ private:
+  Vec3 size_;
+};
+
+/// A capsule along the local y axis; height includes both caps.
+class CapsuleCollider : public Collider {
+ public:
+  CapsuleCollider(float radius = 0.5f, float height = 2.f) : radius_(radius), height_(height) {}
+  float radius() const { return radius_; }
+  float height() const { return height_; }
+  void SetRadius(float r);
+  void SetHeight(float h);
+
+ private:
+  float radius_, height_;
+};
+
+/// A triangle mesh collider. Setting the mesh to null and then to a mesh refits the one shape
+/// kept for the collider's life from the new vertices (the keeper's baked pose each frame).
+class MeshCollider : public Collider {
+ public:
+  MeshCollider() = default;
+  const Mesh* sharedMesh() const { return mesh_; }
+  /// The collider reads the vertices now; the mesh must outlive the next SetSharedMesh.
+  void SetSharedMesh(const Mesh* mesh);
+
+ private:
+  const Mesh* mesh_ = nullptr;
+};
+
+struct ContactPoint {
+  Vec3 point{0};
+  Vec3 normal{0};
+};
+
+struct Collision {
+  Collider* collider = nullptr;  // the other collider
+  Rigidbody* rigidbody = nullptr;
+  GameObject* gameObject = nullptr;
+  std::vector<ContactPoint> contacts;
+  Vec3 relativeVelocity{0};
+  Transform& transform() const;
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vec3 point{0};
+  Vec3 normal{0};
+  float distance = 0;
+  Transform* transform() const;
+};
+
+namespace Physics {
+inline constexpr int kAllLayers = ~0;
+/// Nearest hit along the ray. Triggers are reported unless `hitTriggers` is false.
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1e6f, int layerMask = kAllLayers,
+             bool hitTriggers = true);
+Vec3 gravity();
+void SetGravity(Vec3 g);
+/// Whether layers a and b collide (symmetric). All do by default.
+void IgnoreLayerCollision(int a, int b, bool ignore = true);
+bool GetIgnoreLayerCollision(int a, int b);
+}  // namespace Physics
+
+/// Named layers 0-31. "Default" is 0; names are added by content.
+namespace Layers {
+int NameToLayer(std::string_view name);  // -1 when unknown
+std::string LayerToName(int layer);
+void Define(int layer, std::string name);
+int Mask(std::initializer_list<std::string_view> names);
+}  // namespace Layers
+
+}  // namespace sk
