@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "match/match_harness.h"
+#include "platform/camera.h"
 
 namespace sk {
 namespace {
