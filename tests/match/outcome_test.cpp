@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "match/match_harness.h"
 #include "platform/audio_system.h"
 
@@ -85,12 +86,21 @@ TEST_F(OutcomeTest, LampsBookEachShotAndStartAgainAfterTheBotsThird) {
 
 TEST_F(OutcomeTest, TheBotKeeperDivesToTheAimedZone) {
   Load("Offline");
-  ASSERT_TRUE(WaitReady());
-  HoldShoot(20);
-  ASSERT_TRUE(StepUntil([&] { return ctl().shoot; }, 4));
-  EXPECT_EQ(ctl().shootSide, "MidMid");  // straight ahead at mid height
-  EXPECT_EQ(ctl().lastSide, "MidMid");
-  EXPECT_EQ(keeper().animator->currentStateName(), "MidMid");
+  for (const char* zone : {"LeftUp", "RightMid", "LeftDown"}) {
+    SCOPED_TRACE(zone);
+    ASSERT_TRUE(WaitReady());
+    ASSERT_TRUE(ctl().isFootballer);
+    Stick().SetDirection(Autoplay::AimAt(ctl(), Find(zone).transform().position()));
+    HoldShoot(20);
+    ASSERT_TRUE(StepUntil([&] { return ctl().shoot; }, 4));
+    EXPECT_EQ(ctl().shootSide, zone);
+    EXPECT_EQ(ctl().lastSide, zone);
+    EXPECT_EQ(keeper().animator->currentStateName(), zone);
+    // On to the player's next shot.
+    ASSERT_TRUE(
+        StepUntil([&] { return ctl().status == Status::READY && !ctl().isFootballer; }, 12));
+    ASSERT_TRUE(StepUntil([&] { return ctl().status == Status::READY && ctl().isFootballer; }, 20));
+  }
 }
 
 TEST_F(OutcomeTest, TheBotKeeperGuessesWhenTheAimNamesNoZone) {
