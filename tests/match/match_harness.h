@@ -67,7 +67,14 @@ class MatchTest : public ::testing::Test {
 
   /// Waits for the player's turn to be ready with the curtain open.
   bool WaitReady(double maxSeconds = 20) {
-    return StepUntil([&] { return ctl().status == Status::READY && !ctl().isFading; }, maxSeconds);
+    // The first free kick is taken with the status still NONE.
+    return StepUntil(
+        [&] {
+          const bool firstFreeKick = engine.scenes().ActiveSceneName() == kSceneFreekick &&
+                                     ctl().status == Status::NONE && ctl().totalShoot == 0;
+          return (ctl().status == Status::READY || firstFreeKick) && !ctl().isFading;
+        },
+        maxSeconds);
   }
   /// Presses the shoot button, holds it for `frames` frames and lets go.
   void HoldShoot(int frames) {

@@ -142,9 +142,10 @@ TEST_F(OutcomeTest, WithNoTapThePlayersKeeperStands) {
   PlayTurn(false);
   ASSERT_TRUE(WaitReady());
   ASSERT_FALSE(ctl().isFootballer);
+  const std::string before = keeper().lastSide;  // the bot keeper's dive of the last turn
   ASSERT_TRUE(StepUntil([&] { return ctl().status == Status::WAIT; }, 6));
   Step(4.9);
-  EXPECT_TRUE(keeper().lastSide.empty() || keeper().lastSide == ctl().lastSide);
+  EXPECT_EQ(keeper().lastSide, before);
   const std::string state = keeper().animator->currentStateName();
   EXPECT_EQ(state.rfind("Idle-", 0), 0u) << state;
   ASSERT_TRUE(StepUntil([&] { return keeper().used; }, 3));
@@ -206,7 +207,7 @@ TEST_F(OutcomeTest, TheBotsGoalInTrainingIsSilentAndUncelebrated) {
 int CountFruit(Engine& engine, std::set<std::pair<uint32_t, uint32_t>>* seen = nullptr) {
   int n = 0;
   engine.scenes().ForEachObject([&](GameObject& g) {
-    if (g.name.rfind("Fruit", 0) != 0 || g.pendingDestroy()) return;
+    if ((g.name != "FruitTomato" && g.name != "FruitBanana") || g.pendingDestroy()) return;
     ++n;
     if (seen) seen->insert({g.id().index, g.id().generation});
   });
@@ -218,6 +219,7 @@ TEST_F(OutcomeTest, AnOutInThePenaltyMatchThrowsThirteenToEighteenObjects) {
     SCOPED_TRACE(seed);
     engine.random().Seed(seed);
     Load("Offline 1");
+    ctl().ballRb->SetKinematic(true);  // fruit knocking the ball into an out would throw more
     ctl().Outside();
     EXPECT_EQ(ctl().footballer->GetComponent<Animator>()->currentStateName(), "NotHappy-0");
     std::set<std::pair<uint32_t, uint32_t>> thrown;

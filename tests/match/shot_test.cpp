@@ -14,23 +14,33 @@ class ShotTest : public MatchTest {};
 // One frame of the bar is 1/60 of fill, 14/60 of power.
 constexpr float kOneFramePower = 14.f / 60.f;
 
-TEST_F(ShotTest, PowerComesFromTheFillAtRelease) {
-  struct Case {
-    const char* what;
-    int holdFrames;
-    float power;
-  };
-  // Shoes 8 top the bar at 1.0: up for 1 s, then down again.
-  for (Case c :
-       {Case{"held 0.7 s", 42, 22.8f}, Case{"released at 0.3 on the way down", 102, 17.2f}}) {
-    SCOPED_TRACE(c.what);
-    store->SetInt("shoesSelected", 8);
-    Load("Offline");
-    ASSERT_TRUE(WaitReady());
-    HoldShoot(c.holdFrames);
-    EXPECT_NEAR(ctl().shootPower, c.power, kOneFramePower);
-    EXPECT_EQ(ctl().status, Status::WAIT);
-  }
+TEST_F(ShotTest, HoldingForSevenTenthsOfASecondGivesPowerTwentyTwoPointEight) {
+  // Shoes 8 top the bar at 1.0.
+  store->SetInt("shoesSelected", 8);
+  Load("Offline");
+  ASSERT_TRUE(WaitReady());
+  HoldShoot(42);
+  EXPECT_NEAR(ctl().shootPower, 22.8f, kOneFramePower);
+  EXPECT_EQ(ctl().status, Status::WAIT);
+}
+
+TEST_F(ShotTest, ReleasingOnTheWayDownUsesTheFillShownThen) {
+  store->SetInt("shoesSelected", 8);
+  Load("Offline");
+  ASSERT_TRUE(WaitReady());
+  ShootButton().OnPointerDown(PointerEventData{});
+  bool wasTop = false;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        wasTop |= ctl().shootFillAmount >= 1.f;
+        return wasTop && !ctl().increaseShoot && ctl().shootFillAmount <= 0.3f + 1e-4f;
+      },
+      3));
+  EXPECT_NEAR(ctl().shootFillAmount, 0.3f, 1.f / 60.f);
+  const float shown = ctl().arrowMaterial->GetFloat("_Fill");
+  ShootButton().OnPointerUp(PointerEventData{});
+  EXPECT_NEAR(ctl().shootPower, 13 + 14 * shown, 1e-4);
+  EXPECT_NEAR(ctl().shootPower, 17.2f, kOneFramePower);
 }
 
 TEST_F(ShotTest, ABareReleaseShootsAtTheLowestPower) {

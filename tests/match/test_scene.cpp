@@ -109,9 +109,9 @@ void AddFigureRig(Scene& s, GameObject& figure, int hairs) {
   GameObject& chest = Make(s, "Chest", T(spine));
   Make(s, "Shoulders", T(chest));
   GameObject& neck = Make(s, "Neck", T(chest));
+  // The head holds the hair models, one child each.
   GameObject& head = Make(s, "Head", T(neck));
-  GameObject& hairs0 = Make(s, "Hair", T(head));
-  for (int i = 0; i < hairs; ++i) Make(s, "Hair" + std::to_string(i), T(hairs0));
+  for (int i = 0; i < hairs; ++i) Make(s, "Hair" + std::to_string(i), T(head));
 }
 
 void BuildGoal(Scene& s) {
@@ -165,6 +165,12 @@ void BuildGoal(Scene& s) {
 
 void BuildTestMatchScene(Scene& s) {
   const bool freekick = s.name() == kSceneFreekick;
+  // The controller comes first, as on the real main camera: its turn set-up runs before the
+  // actors start (and the striker's walk-in plays over the set-up's idle).
+  GameObject& cam = Make(s, "Main Camera", nullptr, Vec3(0, 3.1f, -31.64f));
+  cam.AddComponent<Camera>().depth = 1;
+  cam.AddComponent<AudioSource>().loop = true;
+  Offline& o = cam.AddComponent<Offline>();
   BuildGoal(s);
 
   // The ball and its path marker.
@@ -191,7 +197,7 @@ void BuildTestMatchScene(Scene& s) {
   for (int i = 0; i < 17; ++i) Make(s, "Dot" + std::to_string(i), T(dots));
   GameObject& controls = Make(s, "Controls", T(dotsRoot));
   Make(s, "Start", T(controls), Vec3(0, 0, 0));
-  Make(s, "Middle", T(controls), Vec3(0, 0.9f, 6.5f));
+  Make(s, "Middle", T(controls), Vec3(0, 0.5f, 6.75f));
   Make(s, "End", T(controls), Vec3(0, 1.0f, 13.5f));
   ball.ballDots = Ref<Transform>(dotsRoot.transform());
 
@@ -374,13 +380,9 @@ void BuildTestMatchScene(Scene& s) {
   GameObject& detectStriker = Make(s, "DetectFootballer");
 
   // The controller on the main camera, wired last.
-  GameObject& cam = Make(s, "Main Camera", nullptr, Vec3(0, 3.1f, -31.64f));
-  cam.AddComponent<Camera>().depth = 1;
-  cam.AddComponent<AudioSource>().loop = true;
   auto make = [&](const char* n) -> Ref<AudioSource> {
     return Ref<AudioSource>(AddSource(Make(s, n, T(cam)), n));
   };
-  Offline& o = cam.AddComponent<Offline>();
   o.ball = Ref<GameObject>(ballObj);
   o.goalkeeper = Ref<GameObject>(keeperObj);
   o.footballer = Ref<GameObject>(strikerObj);
