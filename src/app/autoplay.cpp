@@ -200,8 +200,8 @@ void Autoplay::Report(Offline& o) {
             {"shooter", o.isFootballer ? "player" : "bot"},
             {"zone", zone_.empty() ? Json() : Json(zone_)},
             {"goal", o.goal},
-            {"power", std::round(power_ * 100) / 100},
-            {"curve", std::round(curve_ * 1000) / 1000}};
+            {"power", std::round(double(power_) * 100) / 100},
+            {"curve", std::round(double(curve_) * 1000) / 1000}};
   if (emit)
     emit(line);
   else

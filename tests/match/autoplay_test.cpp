@@ -1,6 +1,8 @@
 // The built-in player plays whole matches in every match scene, headless.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,15 @@ namespace {
 
 class AutoplayTest : public MatchTest, public ::testing::WithParamInterface<const char*> {
  protected:
+  AutoplayTest() : MatchTest(11, true) {}
   std::vector<nlohmann::json> lines;
   bool done = false;
   void Start(const std::string& scene) {
     Autoplay::SetEnabled(engine, true);
-    Autoplay::Instance()->emit = [this](const nlohmann::json& j) { lines.push_back(j); };
+    Autoplay::Instance()->emit = [this](const nlohmann::json& j) {
+      if (std::getenv("SPOTKICK_AUTOPLAY_PRINT")) std::printf("%s\n", j.dump().c_str());
+      lines.push_back(j);
+    };
     Autoplay::Instance()->onResult = [this] { done = true; };
     Load(scene);
   }

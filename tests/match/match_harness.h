@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actors/ball.h"
+#include "content/match_scene.h"
 #include "actors/footballer.h"
 #include "actors/goal_keeper.h"
 #include "match/offline.h"
@@ -28,11 +29,16 @@ inline constexpr float kFrame = 1.f / 60.f;
 
 class MatchTest : public ::testing::Test {
  protected:
-  explicit MatchTest(uint64_t seed = 7) : engine(EngineDesc{seed}) {
+  /// With `realScenes` the match scenes come from the game's own builders, else from the
+  /// small test scene.
+  explicit MatchTest(uint64_t seed = 7, bool realScenes = false) : engine(EngineDesc{seed}) {
     auto s = std::make_unique<MemoryStore>();
     store = s.get();
     engine.SetStore(std::move(s));
-    RegisterTestMatchScenes(engine);
+    if (realScenes)
+      content::RegisterMatchScenes(engine.scenes());
+    else
+      RegisterTestMatchScenes(engine);
     Log::SetQuiet(true);
     Log::Clear();
   }
