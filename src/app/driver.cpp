@@ -2,8 +2,10 @@
 // [SECTION] Built-in commands: time, scenes, the profile, the log, script classes
 #include "app/driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <ostream>
 
@@ -52,12 +54,14 @@ bool Driver::HasCommand(std::string_view name) const {
 // [SECTION] Lines in and out
 
 void Driver::Write(const Json& line) {
-  // "ok" (or "event") leads the line, as scripts reading it by eye expect; the rest follows.
+  // The envelope leads the line ("ok" or "event", then "value" or "error"), as people reading
+  // a session by eye expect; anything else follows.
+  static constexpr const char* kLead[] = {"event", "ok", "value", "error"};
   nlohmann::ordered_json ordered;
-  for (const char* lead : {"event", "ok"})
+  for (const char* lead : kLead)
     if (auto it = line.find(lead); it != line.end()) ordered[lead] = *it;
   for (auto& [key, value] : line.items())
-    if (key != "event" && key != "ok") ordered[key] = value;
+    if (std::find(std::begin(kLead), std::end(kLead), key) == std::end(kLead)) ordered[key] = value;
   // Replace rather than throw on bad UTF-8 (a damaged profile text, a log line).
   out_ << ordered.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
 }
