@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -113,6 +114,23 @@ TEST_F(RoutineTest, ARoutineThatNeverWaitsFinishesInsideStartRoutine) {
   q.StartRoutine(q.Run());
   EXPECT_TRUE(q.done);
   EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(RoutineTeardownTest, AnEngineClosesWithRoutinesStillWaiting) {
+  auto engine = std::make_unique<Engine>();
+  Waiter& w = engine->scenes().ActiveScene().CreateObject("w").AddComponent<Waiter>(
+      std::vector<float>{5.f});
+  engine->Frame(kStep);
+  ASSERT_EQ(engine->RoutineCount(), 1u);
+  EXPECT_TRUE(w.resumed.empty());
+  engine.reset();  // used to free the stopped routines a second time
+  SUCCEED();
 }
 
 }  // namespace
