@@ -116,7 +116,8 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::istream& in, s
   if (!options.drive.empty()) return RunDriven(context);
   if (!options.headless) {
     if (hooks.runWindowed) return hooks.runWindowed(context);
-    Log::Info("no window yet; running headless");
+    Log::Info("no window yet; running headless in real time (Ctrl+C quits)");
+    context.paceToRealTime = true;
   }
   return RunHeadless(context);
 }

@@ -22,6 +22,8 @@ struct AppContext {
   Engine& engine;
   std::istream& in;
   std::ostream& out;
+  /// Headless frames keep to the wall clock (a window was wanted but none exists).
+  bool paceToRealTime = false;
 };
 
 /// Loops that live in other files and are plugged in by main(), so the app library links

@@ -1,7 +1,9 @@
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "app/app.h"
 #include "app/driver.h"
@@ -20,7 +22,13 @@ int RunHeadless(AppContext& context) {
     limit = std::min(limit, bySeconds);
   }
   Engine& engine = context.engine;
-  for (int64_t i = 0; i < limit && !QuitRequested(); ++i) engine.Frame(kHeadlessFrameStep);
+  auto start = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < limit && !QuitRequested(); ++i) {
+    engine.Frame(kHeadlessFrameStep);
+    if (context.paceToRealTime)
+      std::this_thread::sleep_until(
+          start + std::chrono::duration<double>((i + 1) * double(kHeadlessFrameStep)));
+  }
   return 0;
 }
 
