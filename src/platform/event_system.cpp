@@ -218,8 +218,9 @@ void EventSystem::OnKey(const InputEvent& e) {
           shootHeldByKey_ = true;
         }
       } else {
-        // The release reaches the button its press reached, covered or not.
-        if (b && (shootHeldByKey_ || Reachable(*b))) b->Release();
+        // Key up releases what key down pressed, covered by now or not; a press that found
+        // the button covered has nothing to release.
+        if (b && shootHeldByKey_) b->Release();
         shootHeldByKey_ = false;
       }
       break;

@@ -12,7 +12,8 @@
 //   Arrows, WASD  move the joystick (1.5 units per second; it stays where the keys leave it)
 //   Enter         clicks the focused button (the last one pressed, or one set with SetFocus)
 // A shortcut acts only while its button is interactable, active and not covered by another
-// target at its centre, as a finger there would.
+// target at its centre, as a finger there would. Space up releases the button only when
+// Space down pressed it.
 #pragma once
 
 #include <array>

@@ -173,7 +173,7 @@ Font::Font(const std::string& path, float pixelSize) : path_(path), pixelSize_(p
     lineHeight_ = float(asc - desc + gap) * face->scale;
     face_ = std::move(face);
   } else {
-    Log::Error("font: cannot load '" + path + "'; text will show boxes");
+    // No face: every code point is missing and draws as the box. Font::Get says why.
     ascent_ = 0.93f * pixelSize_;
     descent_ = 0.24f * pixelSize_;
     lineHeight_ = 1.17f * pixelSize_;
@@ -283,16 +283,16 @@ bool Font::Rasterise(char32_t, int glyphIndex, Glyph& out) {
 const Glyph* Font::Find(char32_t cp) {
   if (auto it = glyphs_.find(cp); it != glyphs_.end()) return &it->second;
   if (!face_ || cp == kInvalidCodePoint || cp > 0x10FFFF) return nullptr;
-  if (missing_.count(cp)) return nullptr;
+  if (missing_.count(cp)) return nullptr;  // asked before: the face lacks it
   int index = stbtt_FindGlyphIndex(&face_->info, int(cp));
   Glyph g;
   if (index == 0) {
-    missing_[cp] = true;
+    missing_.insert(cp);
     return nullptr;
   }
   int heightBefore = atlas_->height();
   if (!Rasterise(cp, index, g)) {
-    missing_[cp] = true;
+    missing_.insert(cp);
     if (!full_) Log::Error("font: the glyph atlas is full; further new characters show boxes");
     full_ = true;
     return nullptr;
@@ -335,8 +335,12 @@ Font& Font::Get(bool bold) {
   }
   path = FindSystemFont("DejaVu Sans", bold);
   if (path.empty() && bold) path = FindSystemFont("DejaVu Sans", false);
-  if (path.empty()) Log::Error("font: fontconfig finds no font for DejaVu Sans");
   slot = std::make_unique<Font>(path, kAtlasPixelSize);
+  if (!slot->loaded()) {
+    Log::Error(path.empty()
+                   ? std::string("font: fontconfig finds no font for DejaVu Sans; text shows boxes")
+                   : "font: cannot load '" + path + "'; text shows boxes");
+  }
   ++c.generation;
   return *slot;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/math.h"
@@ -81,7 +82,7 @@ class Font {
   std::unique_ptr<Face> face_;
   TexturePtr atlas_;
   std::unordered_map<char32_t, Glyph> glyphs_;
-  std::unordered_map<char32_t, bool> missing_;
+  std::unordered_set<char32_t> missing_;
   Glyph box_;
   float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

@@ -381,11 +381,13 @@ TEST_F(UiFixture, SpaceHoldsTheShootButtonAndEscapeClicksPause) {
   Frame();
   EXPECT_EQ(pause.click, 1);
 
-  // Under the pause panel neither key reaches its button, as a finger would not.
-  Panel("PausePanel", {0, 0}, {1920, 1080});
+  // Under the pause panel neither key reaches its button, as a finger would not; and a Space
+  // press that found the button covered releases nothing once the panel has gone.
+  GameObject& panel = Panel("PausePanel", {0, 0}, {1920, 1080});
   Input::FeedKey(Key::Space, true);
   Input::FeedKey(Key::Escape, true);
   Frame();
+  panel.SetActive(false);
   Input::FeedKey(Key::Space, false);
   Frame();
   EXPECT_EQ(shoot.press, 1);
