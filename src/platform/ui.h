@@ -120,7 +120,7 @@ enum class FillMethod { Horizontal, Vertical };  // from the left / from the bot
 
 class Image : public Graphic {
  public:
-  /// Null draws the plain colour. uv (0, 0) is the texture's first pixel row, at the top.
+  /// Null draws the plain colour. Sprite uv (0, 0) is the top-left texel (first pixel row).
   SpritePtr sprite;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;

@@ -17,7 +17,7 @@ void ExpectNear(Vec2 a, Vec2 b, const char* what) {
   EXPECT_NEAR(a.y, b.y, 1e-2) << what;
 }
 
-class DrawListTest : public UiFixture {
+class UiDrawListTest : public UiFixture {
  public:
   UiDrawList Build(int w = 1280, int h = 720) {
     Camera::SetScreenSize(w, h);
@@ -31,7 +31,7 @@ class DrawListTest : public UiFixture {
   }
 };
 
-TEST_F(DrawListTest, AnchorsPivotAndCanvasScalePlaceTheQuad) {
+TEST_F(UiDrawListTest, AnchorsPivotAndCanvasScalePlaceTheQuad) {
   // 1280 x 720 is two thirds of the reference: canvas pixels scale by 2/3 and y flips.
   struct Case {
     const char* name;
@@ -80,7 +80,7 @@ TEST_F(DrawListTest, AnchorsPivotAndCanvasScalePlaceTheQuad) {
   }
 }
 
-TEST_F(DrawListTest, ChildrenFollowTheirParentsRectangle) {
+TEST_F(UiDrawListTest, ChildrenFollowTheirParentsRectangle) {
   GameObject& panel = Box("Panel", {600, 300}, {600, 400});
   GameObject& child = Panel("Child", {0, 0}, {0, 0}, &panel);
   child.GetComponent<RectTransform>()->Set({1, 1}, {1, 1}, {0, 0}, {100, 50});
@@ -91,7 +91,7 @@ TEST_F(DrawListTest, ChildrenFollowTheirParentsRectangle) {
   EXPECT_EQ(child.GetComponent<RectTransform>()->CanvasRect().x, 1100);
 }
 
-TEST_F(DrawListTest, SpriteUvsFillsAndAspect) {
+TEST_F(UiDrawListTest, SpriteUvsFillsAndAspect) {
   GameObject& g = Box("Bar", {100, 100}, {400, 100});
   Image& img = g.AddComponent<Image>();
   img.sprite = MakeSprite(64, 32, {0.5f, 0.25f, 0.5f, 0.5f});
@@ -130,7 +130,7 @@ TEST_F(DrawListTest, SpriteUvsFillsAndAspect) {
   ExpectNear(list[0].corners[2], {350, 980}, "a square sprite in a wide box");
 }
 
-TEST_F(DrawListTest, ZRotationTurnsTheQuadAndItsChildrenAboutThePivot) {
+TEST_F(UiDrawListTest, ZRotationTurnsTheQuadAndItsChildrenAboutThePivot) {
   GameObject& wheel = Panel("Wheel", {0, 0}, {0, 0});
   wheel.GetComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
   GameObject& sector = Panel("Sector", {0, 0}, {0, 0}, &wheel);
@@ -150,7 +150,7 @@ TEST_F(DrawListTest, ZRotationTurnsTheQuadAndItsChildrenAboutThePivot) {
   EXPECT_NEAR(wheel.GetComponent<RectTransform>()->rotationZ(), -30, 1e-3);
 }
 
-TEST_F(DrawListTest, DrawOrderIsSortingOrderThenHierarchy) {
+TEST_F(UiDrawListTest, DrawOrderIsSortingOrderThenHierarchy) {
   GameObject& a = Panel("A", {0, 0}, {10, 10});
   GameObject& a1 = Panel("A1", {0, 0}, {10, 10}, &a);
   Panel("B", {0, 0}, {10, 10});
@@ -168,7 +168,7 @@ TEST_F(DrawListTest, DrawOrderIsSortingOrderThenHierarchy) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(list[size_t(i)].color, colours[i]) << i;
 }
 
-TEST_F(DrawListTest, HiddenThingsDrawNothing) {
+TEST_F(UiDrawListTest, HiddenThingsDrawNothing) {
   Panel("Shown", {0, 0}, {10, 10});
   Panel("Inactive", {0, 0}, {10, 10}).SetActive(false);
   Panel("Disabled", {0, 0}, {10, 10}).GetComponent<Image>()->SetEnabled(false);
@@ -185,7 +185,7 @@ TEST_F(DrawListTest, HiddenThingsDrawNothing) {
   EXPECT_TRUE(Build().empty());
 }
 
-TEST_F(DrawListTest, NineSliceKeepsItsCorners) {
+TEST_F(UiDrawListTest, NineSliceKeepsItsCorners) {
   GameObject& g = Box("Rounded", {100, 100}, {500, 200});
   Image& img = g.AddComponent<Image>();
   img.sprite = MakeSprite(64, 64);
@@ -212,7 +212,7 @@ TEST_F(DrawListTest, NineSliceKeepsItsCorners) {
   }
 }
 
-TEST_F(DrawListTest, MasksCutQuadsAndTheirUvs) {
+TEST_F(UiDrawListTest, MasksCutQuadsAndTheirUvs) {
   GameObject& view = Box("View", {100, 100}, {200, 200});
   view.AddComponent<RectMask>();
   GameObject& row = Panel("Row", {100, 50}, {200, 100}, &view);  // half sticks out right
@@ -225,7 +225,7 @@ TEST_F(DrawListTest, MasksCutQuadsAndTheirUvs) {
   ExpectNear(list[0].uvs[2], {0.5f, 1}, "half the texture");
 }
 
-TEST_F(DrawListTest, TextDrawsGlyphsFromTheAtlasAndBoxesForMissingOnes) {
+TEST_F(UiDrawListTest, TextDrawsGlyphsFromTheAtlasAndBoxesForMissingOnes) {
   GameObject& g = Box("Label", {100, 100}, {800, 100});
   Text& t = g.AddComponent<Text>();
   t.text = "Gol! \U0010FFFF";

@@ -13,7 +13,7 @@
 namespace sk::test {
 namespace {
 
-class TextTest : public UiFixture {
+class UiTextTest : public UiFixture {
  public:
   Text& Label(const std::string& s, Vec2 size = {1200, 200}, float fontSize = 40) {
     GameObject& g = Box("Label" + std::to_string(++count), {100, 100}, size);
@@ -37,7 +37,7 @@ class TextTest : public UiFixture {
   int count = 0;
 };
 
-TEST_F(TextTest, EveryLetterOfTheSixLanguagesHasAGlyph) {
+TEST_F(UiTextTest, EveryLetterOfTheSixLanguagesHasAGlyph) {
   const char* samples[] = {
       // The connection-problem messages, in language order.
       "İnternet bağlantınızı kontrol edin",
@@ -69,7 +69,7 @@ TEST_F(TextTest, EveryLetterOfTheSixLanguagesHasAGlyph) {
   }
 }
 
-TEST_F(TextTest, MissingCodePointsAndBrokenBytesBecomeBoxes) {
+TEST_F(UiTextTest, MissingCodePointsAndBrokenBytesBecomeBoxes) {
   struct Case {
     std::string text;
     int missing;
@@ -93,7 +93,7 @@ TEST_F(TextTest, MissingCodePointsAndBrokenBytesBecomeBoxes) {
   }
 }
 
-TEST_F(TextTest, LinesBreakBetweenWordsAtTheRectWidth) {
+TEST_F(UiTextTest, LinesBreakBetweenWordsAtTheRectWidth) {
   const std::string sentence = "Проверьте ваше интернет-соединение и попробуйте снова";
   Text& wide = Label(sentence, {3000, 100});
   EXPECT_EQ(wide.Layout(), 1);
@@ -123,7 +123,7 @@ TEST_F(TextTest, LinesBreakBetweenWordsAtTheRectWidth) {
   for (const Case& c : cases) EXPECT_EQ(Label(c.text).Layout(), c.lines) << c.text;
 }
 
-TEST_F(TextTest, NineAlignmentsPlaceTheBlockInTheRect) {
+TEST_F(UiTextTest, NineAlignmentsPlaceTheBlockInTheRect) {
   const Vec2 size{1000, 400};
   struct Case {
     TextAnchor anchor;
@@ -164,7 +164,7 @@ TEST(Utf8Test, DecodesEveryLength) {
   EXPECT_EQ(DecodeUtf8("\x80"), std::u32string(1, kInvalidCodePoint));
 }
 
-TEST_F(TextTest, FontPathSettingFallsBackToDejaVuWhenItDoesNotLoad) {
+TEST_F(UiTextTest, FontPathSettingFallsBackToDejaVuWhenItDoesNotLoad) {
   Log::SetQuiet(true);
   Log::TakeRecent();
   Font::SetOverridePath("/nonexistent/font.ttf");
@@ -194,7 +194,7 @@ TEST_F(TextTest, FontPathSettingFallsBackToDejaVuWhenItDoesNotLoad) {
   Log::SetQuiet(false);
 }
 
-TEST_F(TextTest, FontThatCannotLoadStillHasItsBox) {
+TEST_F(UiTextTest, FontThatCannotLoadStillHasItsBox) {
   // An empty face: every letter is missing, and the box is there to draw in their place.
   Log::SetQuiet(true);
   Font empty("", 32);

@@ -14,10 +14,10 @@
 namespace sk {
 namespace {
 
-class InputTest : public ::testing::Test {
+class UiInputTest : public ::testing::Test {
  public:
-  InputTest() { Camera::SetScreenSize(1000, 500); }
-  ~InputTest() override { Camera::SetScreenSize(1280, 720); }
+  UiInputTest() { Camera::SetScreenSize(1000, 500); }
+  ~UiInputTest() override { Camera::SetScreenSize(1280, 720); }
 
   static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0,
                          Uint8 button = SDL_BUTTON_LEFT) {
@@ -63,7 +63,7 @@ class InputTest : public ::testing::Test {
   Engine engine;
 };
 
-TEST_F(InputTest, MouseAndFingersAreOnePointer) {
+TEST_F(UiInputTest, MouseAndFingersAreOnePointer) {
   EXPECT_EQ(Step({Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f)}), "BH-");
   EXPECT_EQ(Input::PointerPosition(), Vec2(500, 125)) << "fingers come normalised";
   // While the finger is down, the mouse SDL makes of it, other fingers and the real mouse
@@ -90,12 +90,12 @@ TEST_F(InputTest, MouseAndFingersAreOnePointer) {
   EXPECT_EQ(Step({Mouse(SDL_MOUSEBUTTONUP, 35, 45)}), "--E");
 }
 
-TEST_F(InputTest, HighDensityMouseCoordinatesScaleToPixels) {
+TEST_F(UiInputTest, HighDensityMouseCoordinatesScaleToPixels) {
   Input::HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 50), Vec2(2));
   EXPECT_EQ(Input::PointerPosition(), Vec2(200, 100));
 }
 
-TEST_F(InputTest, KeysByScancodeWithoutRepeats) {
+TEST_F(UiInputTest, KeysByScancodeWithoutRepeats) {
   struct Case {
     SDL_Scancode scancode;
     Key key;
@@ -123,7 +123,7 @@ TEST_F(InputTest, KeysByScancodeWithoutRepeats) {
   EXPECT_FALSE(Input::HandleSdlEvent(SDL_Event{}));  // not input
 }
 
-TEST_F(InputTest, ReleaseAllLetsGoOfPointerAndKeys) {
+TEST_F(UiInputTest, ReleaseAllLetsGoOfPointerAndKeys) {
   Input::FeedPointer(PointerPhase::Down, {10, 10});
   Input::FeedKey(Key::Space, true);
   engine.Frame(1.f / 60.f);
@@ -134,7 +134,7 @@ TEST_F(InputTest, ReleaseAllLetsGoOfPointerAndKeys) {
   EXPECT_FALSE(Input::GetKey(Key::Space));
 }
 
-TEST_F(InputTest, CanvasAndScreenPixelsConvertBothWays) {
+TEST_F(UiInputTest, CanvasAndScreenPixelsConvertBothWays) {
   const Vec2 windows[] = {{1920, 1080}, {1280, 720}, {800, 800}, {2400, 1080}};
   for (Vec2 w : windows) {
     Camera::SetScreenSize(int(w.x), int(w.y));
@@ -148,7 +148,7 @@ TEST_F(InputTest, CanvasAndScreenPixelsConvertBothWays) {
   }
 }
 
-TEST_F(InputTest, RayThroughTheScreenCentreIsTheCameraForward) {
+TEST_F(UiInputTest, RayThroughTheScreenCentreIsTheCameraForward) {
   GameObject& g = engine.scenes().ActiveScene().CreateObject("Main Camera");
   Camera& cam = g.AddComponent<Camera>();
   const Vec3 poses[] = {{0, 0, 0}, {9, -180, 0}, {-30, 45, 10}, {80, 270, 0}};
