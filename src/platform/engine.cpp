@@ -372,7 +372,8 @@ void Engine::ResumeRoutines() {
       continue;
     }
     auto& p = h.promise();
-    bool due = p.resumeFrame >= 0 ? frameCount >= p.resumeFrame : now + 1e-6 >= p.resumeAt;
+    bool due = p.resumeFrame >= 0 ? frameCount >= p.resumeFrame
+                                  : frameCount >= p.minFrame && now + 1e-6 >= p.resumeAt;
     if (!due) continue;
     p.waiting = false;
     h.resume();

@@ -51,7 +51,7 @@ TEST_F(RoutineTest, WaitsResumeOnTheRightFrameAt60Fps) {
     float seconds;
     int64_t frames;  // after the routine starts
   };
-  for (Case c : {Case{0.7f, 42}, Case{10.f, 600}, Case{1.f / 60.f, 1}}) {
+  for (Case c : {Case{0.7f, 42}, Case{10.f, 600}, Case{1.f / 60.f, 1}, Case{0.f, 1}}) {
     SCOPED_TRACE(c.seconds);
     Engine local;
     GameObject& g = local.scenes().ActiveScene().CreateObject("waiter");
