@@ -1,10 +1,14 @@
 #include "app/autoplay.h"
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "actors/goal_keeper.h"
+#include "app/app.h"
+#include "app/driver.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
 #include "platform/engine.h"
@@ -51,6 +55,11 @@ Vec3 PathEnd(const Offline& o) {
   Transform* dots = o.ballDots ? o.ballDots->GetChild(0) : nullptr;
   if (!dots || dots->childCount() == 0) return Vec3(0);
   return dots->GetChild(std::max(0, dots->childCount() - 2))->position();
+}
+
+Routine ReplayAfter(Engine& engine, float seconds) {
+  co_await WaitForSeconds(seconds);
+  engine.scenes().LoadScene(engine.scenes().ActiveSceneName());
 }
 
 }  // namespace
@@ -238,6 +247,31 @@ void Autoplay::ReportResult(Offline& o) {
   else
     std::printf("%s\n", line.dump().c_str()), std::fflush(stdout);
   if (onResult) onResult();
+}
+
+void StartAutoplay(Engine& engine, std::ostream& out, bool quitAfterResult) {
+  Autoplay::SetEnabled(engine, true);
+  Autoplay* a = Autoplay::Instance();
+  a->emit = [&out](const Json& line) { out << line.dump() << std::endl; };
+  if (quitAfterResult) {
+    a->onResult = [] { RequestQuit(); };
+  } else {
+    // The demo: the same match again once the result has been seen for a while.
+    a->onResult = [&engine] {
+      Autoplay* self = Autoplay::Instance();
+      if (self) self->StartRoutine(ReplayAfter(engine, 5));
+    };
+  }
+}
+
+void AddAutoplayCommand(Driver& driver) {
+  driver.AddCommand("autoplay", [](Driver& d, const Json& c) {
+    auto on = c.find("on");
+    if (on == c.end() || !on->is_boolean()) return Driver::Error("'on' must be true or false");
+    Autoplay::SetEnabled(d.engine(), on->get<bool>());
+    if (Autoplay* a = Autoplay::Instance()) a->emit = [&d](const Json& line) { d.Emit(line); };
+    return Driver::Ok();
+  });
 }
 
 }  // namespace sk

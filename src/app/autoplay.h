@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -13,6 +14,7 @@
 
 namespace sk {
 
+class Driver;
 class Engine;
 class Offline;
 
@@ -61,5 +63,12 @@ class Autoplay : public Behaviour {
   bool resultSent_ = false;
   float finishAt_ = -1;
 };
+
+/// Autoplay for a whole run: event lines to `out`; with `quitAfterResult` the run ends after
+/// the result line (a plain --autoplay run), else a new match starts (the window's demo mode).
+void StartAutoplay(Engine& engine, std::ostream& out, bool quitAfterResult);
+
+/// The driver's {"cmd":"autoplay","on":true|false}; event lines go out through the driver.
+void AddAutoplayCommand(Driver& driver);
 
 }  // namespace sk

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/graphic.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
@@ -33,14 +34,29 @@ int RunningCount() {
   return Tween::RunningCount();
 }
 bool PointerBegan() {
-  return false;
+  return Input::PointerBegan();
 }
 Vec2 PointerPosition() {
-  return Vec2(0);
+  return Input::PointerPosition();
+}
+
+namespace {
+std::function<void()>& QuitHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+
+void SetQuitHandler(std::function<void()> handler) {
+  QuitHandler() = std::move(handler);
 }
 
 void QuitApplication() {
   Log::Info("quit requested");
+  if (QuitHandler()) {
+    QuitHandler()();
+    return;
+  }
   SDL_Event e{};
   e.type = SDL_QUIT;
   if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_PushEvent(&e);
