@@ -97,6 +97,9 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::istream& in, s
   RegisterExposures();
 
   std::string start = options.scene.empty() ? kDefaultStartScene : options.scene;
+  // Autoplay plays a match: without a scene of its own choosing it takes the penalty match.
+  if (options.autoplay && options.scene.empty() && engine.scenes().IsRegistered("Offline 1"))
+    start = "Offline 1";
   if (!engine.scenes().IsRegistered(start)) {
     if (!options.scene.empty()) {
       std::string known;
@@ -111,8 +114,6 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::istream& in, s
   }
   match_fx::SetQuitHandler(RequestQuit);
   if (options.autoplay) {
-    // Autoplay plays a match: without a scene of its own choosing it takes the penalty match.
-    if (options.scene.empty() && engine.scenes().IsRegistered("Offline 1")) start = "Offline 1";
     StartAutoplay(
         engine, out,
         /*quitAfterResult=*/options.drive.empty() && (options.headless || !hooks.runWindowed));

@@ -1,7 +1,5 @@
 #include "match/match_exposure.h"
 
-#if __has_include("platform/exposure.h")
-
 #include <string>
 #include <vector>
 
@@ -359,12 +357,3 @@ void RegisterMatchExposure() {
 }
 
 }  // namespace sk
-
-#else
-
-namespace sk {
-// The driver's exposure tables are not part of this build yet.
-void RegisterMatchExposure() {}
-}  // namespace sk
-
-#endif
