@@ -9,14 +9,16 @@
 #include <string>
 
 #include "actors/ball.h"
-#include "content/match_scene.h"
 #include "actors/footballer.h"
 #include "actors/goal_keeper.h"
+#include "content/match_scene.h"
 #include "match/offline.h"
 #include "match/test_scene.h"
 #include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/store.h"
@@ -87,6 +89,15 @@ class MatchTest : public ::testing::Test {
     ShootButton().OnPointerDown(PointerEventData{});
     Frames(frames);
     ShootButton().OnPointerUp(PointerEventData{});
+  }
+
+  /// A tap on a goal zone as a finger would make it, then the finger lifted.
+  void Tap(const std::string& zone) {
+    const Vec3 p = ctl().camera->WorldToScreenPoint(Find(zone).transform().position());
+    Input::FeedPointer(PointerPhase::Down, Vec2(p.x, p.y));
+    Frames(1);
+    Input::FeedPointer(PointerPhase::Up, Vec2(p.x, p.y));
+    Frames(1);
   }
 
   /// Keeps the ball out of the goal after its kick, so a test decides each outcome itself.

@@ -116,23 +116,42 @@ TEST_F(OutcomeTest, TheBotKeeperGuessesWhenTheAimNamesNoZone) {
   EXPECT_EQ(keeper().lastSide, expected);
 }
 
-TEST_F(OutcomeTest, ThePlayerKeeperDivesOnTheFirstTapOnly) {
+TEST_F(OutcomeTest, ATapDuringTheBotsDelayDivesAtOnceAndOnlyTheFirstTapCounts) {
   Load("Offline");
   NeutraliseBall();
   PlayTurn(false);
   ASSERT_TRUE(WaitReady());
   ASSERT_FALSE(ctl().isFootballer);
-  // A tap during the bot's delay: the keeper dives at once; the second tap is ignored.
   Step(0.5);
-  ASSERT_NE(ctl().status, Status::WAIT);
-  keeper().PlayAnimation("Idle-0", Vec3(0));  // a stand-in state to see the dive change it
-  const Vec3 tap = Find("LeftUp").transform().position();
-  ctl().GoalieGlove(tap);
-  ctl().GoalkeeperCatch("LeftUp");
+  ASSERT_EQ(ctl().status, Status::READY);  // the bot has not shot yet
+  Tap("LeftUp");
   EXPECT_TRUE(keeper().used);
+  EXPECT_EQ(keeper().lastSide, "LeftUp");
   EXPECT_EQ(keeper().animator->currentStateName(), "LeftUp");
   EXPECT_TRUE(ctl().gloveObj->gameObject().activeSelf());
-  // The keeper itself takes no more taps once used.
+  Tap("RightUp");
+  EXPECT_EQ(keeper().lastSide, "LeftUp");
+  EXPECT_EQ(ctl().lastSide, "LeftUp");
+  // The glove shows until the bot's kick hides it.
+  ASSERT_TRUE(StepUntil([&] { return ctl().status == Status::WAIT; }, 6));
+  ASSERT_TRUE(StepUntil([&] { return !ctl().gloveObj->gameObject().activeSelf(); }, 4));
+}
+
+TEST_F(OutcomeTest, ATapThatMissesTheZonesOrComesInThePlayersTurnDoesNothing) {
+  Load("Offline");
+  ASSERT_TRUE(WaitReady());
+  Tap("LeftUp");  // the player shoots this turn: the keeper is the bot's
+  EXPECT_FALSE(keeper().used);
+  EXPECT_TRUE(keeper().lastSide.empty());
+  NeutraliseBall();
+  PlayTurn(false);
+  ASSERT_TRUE(WaitReady());
+  Input::FeedPointer(PointerPhase::Down, Vec2(2, 2));  // the sky in a corner of the screen
+  Frames(1);
+  Input::FeedPointer(PointerPhase::Up, Vec2(2, 2));
+  Frames(1);
+  EXPECT_FALSE(keeper().used);
+  Tap("MidMid");
   EXPECT_TRUE(keeper().used);
 }
 
