@@ -1,4 +1,5 @@
-// A headless match for the tests: the test scene, a memory store and a seeded engine, stepped
+// A headless match for the tests: the game's own match scenes, a memory store and a seeded
+// engine, stepped
 // at a fixed 60 Hz and driven through the HUD's own controls.
 #pragma once
 
@@ -13,7 +14,6 @@
 #include "actors/goal_keeper.h"
 #include "content/match_scene.h"
 #include "match/offline.h"
-#include "match/test_scene.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -31,16 +31,11 @@ inline constexpr float kFrame = 1.f / 60.f;
 
 class MatchTest : public ::testing::Test {
  protected:
-  /// With `realScenes` the match scenes come from the game's own builders, else from the
-  /// small test scene.
-  explicit MatchTest(uint64_t seed = 7, bool realScenes = true) : engine(EngineDesc{seed}) {
+  explicit MatchTest(uint64_t seed = 7) : engine(EngineDesc{seed}) {
     auto s = std::make_unique<MemoryStore>();
     store = s.get();
     engine.SetStore(std::move(s));
-    if (realScenes)
-      content::RegisterMatchScenes(engine.scenes());
-    else
-      RegisterTestMatchScenes(engine);
+    content::RegisterMatchScenes(engine.scenes());
     Log::SetQuiet(true);
     Log::Clear();
   }
