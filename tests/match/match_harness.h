@@ -1,6 +1,5 @@
 // A headless match for the tests: the game's own match scenes, a memory store and a seeded
-// engine, stepped
-// at a fixed 60 Hz and driven through the HUD's own controls.
+// engine, stepped at a fixed 60 Hz and driven through the HUD's own controls.
 #pragma once
 
 #include <gtest/gtest.h>
