@@ -213,10 +213,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (r->impl()->inWorld) s.world.removeRigidBody(r->impl()->body.get());
     r->impl()->inWorld = false;
   }
-  for (Cloth* c : s.cloths) {
-    if (c->impl_->inWorld) s.world.removeSoftBody(c->impl_->body.get());
-    c->impl_->inWorld = false;
-  }
+  for (Cloth* c : s.cloths) c->impl_->inWorld = false;
 }
 
 // [SECTION] Membership
@@ -480,14 +477,10 @@ void PhysicsWorld::Reconcile() {
     Cloth::Impl& ki = *c->impl_;
     bool live = c->enabled() && c->gameObject().activeInHierarchy();
     bool readd = readdAll || ki.proxy.layer != c->gameObject().layer();
-    if (ki.inWorld && (!live || readd)) {
-      s.world.removeSoftBody(ki.body.get());
-      ki.inWorld = false;
-    }
+    if (ki.inWorld && (!live || readd)) ki.inWorld = false;
     if (live && !ki.inWorld) {
       if (!ki.body) CreateCloth(*c);
       ki.proxy.layer = c->gameObject().layer();
-      s.world.addSoftBody(ki.body.get(), -1, -1);
       ki.inWorld = true;
     }
   }
@@ -525,17 +518,20 @@ void Rigidbody::Impl::ApplyMassAndFlags() {
     b.forceActivationState(ACTIVE_TAG);
     b.setDeactivationTime(0);
     if (desc.continuousCollision && innerRadius > 0) {
-      // Swept from a quarter of its radius per substep (a 27 m/s ball moves 6.75 cm): the
-      // ball then meets a post within a centimetre of its surface instead of deep inside.
-      b.setCcdMotionThreshold(innerRadius * 0.25f);
+      // A safety net: the substeps already give true rebounds below the inner radius per
+      // substep (44 m/s for the ball); beyond that the body is swept and stopped at the hit.
+      b.setCcdMotionThreshold(innerRadius);
       b.setCcdSweptSphereRadius(innerRadius * 0.9f);
     } else {
       b.setCcdMotionThreshold(0);
     }
   }
   b.updateInertiaTensor();
-  b.setFlags(desc.useGravity ? (b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
-                             : (b.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+  // No gyroscopic term: a ball has none, and for tumbling props it is not worth its cost in
+  // every substep.
+  int bodyFlags = b.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  b.setFlags(desc.useGravity ? (bodyFlags & ~BT_DISABLE_WORLD_GRAVITY)
+                             : (bodyFlags | BT_DISABLE_WORLD_GRAVITY));
   // Drag is a fraction of speed lost per second, e^-drag kept.
   b.setDamping(1.f - std::exp(-std::max(0.f, desc.drag)),
                1.f - std::exp(-std::max(0.f, desc.angularDrag)));
@@ -642,10 +638,10 @@ void PhysicsWorld::Step(float dt) {
   }
   for (Cloth* c : s.cloths) {
     if (!c->impl_->inWorld) continue;
+    StepCloth(*c, dt);
     c->impl_->stepped = true;
     ReadClothVertices(*c);
   }
-  if (!s.cloths.empty()) s.world.getWorldInfo().m_sparsesdf.GarbageCollect();
   s.aabbsStale = true;
 }
 
@@ -950,9 +946,7 @@ void PhysicsWorld::Add(Cloth& c) {
 }
 
 void PhysicsWorld::Remove(Cloth& c) {
-  Cloth::Impl& ki = *c.impl_;
-  if (ki.inWorld) s_->world.removeSoftBody(ki.body.get());
-  ki.inWorld = false;
+  c.impl_->inWorld = false;
   std::erase(s_->cloths, &c);
   MarkDirty();
 }
@@ -968,12 +962,10 @@ void PhysicsWorld::CreateCloth(Cloth& c) {
                                                world(hw, 0), world(-hw, d.height),
                                                world(hw, d.height), rx, ry, 0, true));
   btSoftBody& sb = *ki.body;
-  sb.m_cfg.piterations = 4;
-  sb.m_cfg.kDP = 0.02f;  // a little damping so the net settles
-  sb.m_cfg.kDF = 0.5f;   // friction against colliders
+  sb.m_cfg.piterations = 2;  // twice per cloth substep: taut enough for a net
+  sb.m_cfg.kDP = 0.02f;      // a little damping so the net settles
   sb.m_cfg.collisions = btSoftBody::fCollision::SDF_RS;
   sb.m_materials[0]->m_kLST = std::clamp(d.stiffness, 0.01f, 1.f);
-  sb.getCollisionShape()->setMargin(0.02f);
   sb.setTotalMass(d.mass > 0 ? d.mass : 1.f, false);
   ki.pinned.clear();
   for (int y = 0; y < ry; ++y) {
@@ -992,9 +984,66 @@ void PhysicsWorld::CreateCloth(Cloth& c) {
   ki.proxy.kind = Kind::Cloth;
   ki.proxy.cloth = &c;
   sb.setUserPointer(&ki.proxy);
-  sb.setActivationState(DISABLE_DEACTIVATION);
   ki.lastMatrix = m;
   ReadClothVertices(c);
+}
+
+namespace {
+constexpr float kClothMargin = 0.02f;  // how far nodes keep from a body's surface
+
+struct Overlaps : btBroadphaseAabbCallback {
+  std::vector<const btCollisionObject*> found;
+  bool process(const btBroadphaseProxy* p) override {
+    found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return true;
+  }
+};
+}  // namespace
+
+void PhysicsWorld::StepCloth(Cloth& c, float dt) {
+  // The net is only for looks, so it is not stepped inside every rigid substep (that would
+  // cost half a millisecond): it takes kClothSubsteps of its own after the rigid step. Moving
+  // bodies push its nodes out of their bounding spheres (exact for the ball); nothing pushes
+  // back, so the net can never catch or deflect the ball, and static colliders (posts, the
+  // solid net back, markers that follow the nodes) are left alone.
+  State& s = *s_;
+  Cloth::Impl& ki = *c.impl_;
+  btSoftBody& sb = *ki.body;
+  struct Pusher {
+    btVector3 center;
+    btScalar radius;
+  };
+  std::vector<Pusher> pushers;
+  Overlaps near;
+  btVector3 reach(0.5f, 0.5f, 0.5f);
+  s.broadphase.aabbTest(sb.m_bounds[0] - reach, sb.m_bounds[1] + reach, near);
+  for (const btCollisionObject* o : near.found) {
+    const PhysicsProxy* p = ProxyOf(o);
+    if (!p || p->kind != Kind::Body || !p->dynamic || !PairAllowed(&ki.proxy, p, s.layerMasks))
+      continue;
+    Pusher push;
+    o->getCollisionShape()->getBoundingSphere(push.center, push.radius);
+    push.center = o->getWorldTransform() * push.center;
+    push.radius += kClothMargin;
+    pushers.push_back(push);
+  }
+  float h = dt / kClothSubsteps;
+  for (int k = 0; k < kClothSubsteps; ++k) {
+    sb.predictMotion(h);
+    for (const Pusher& push : pushers) {
+      for (int i = 0; i < sb.m_nodes.size(); ++i) {
+        btSoftBody::Node& n = sb.m_nodes[i];
+        if (n.m_im == 0) continue;
+        btVector3 d = n.m_x - push.center;
+        btScalar dist2 = d.length2();
+        if (dist2 >= push.radius * push.radius) continue;
+        btScalar dist = btSqrt(dist2);
+        n.m_x = push.center + (dist > 1e-6f ? d / dist : btVector3(0, 0, 1)) * push.radius;
+      }
+    }
+    sb.solveConstraints();
+    sb.integrateMotion();
+  }
 }
 
 void PhysicsWorld::PlaceClothPins(Cloth& c) {

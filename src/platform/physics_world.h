@@ -23,6 +23,7 @@ struct RaycastHit;
 class PhysicsWorld {
  public:
   static constexpr int kSubsteps = 8;
+  static constexpr int kClothSubsteps = 2;
 
   PhysicsWorld();
   ~PhysicsWorld();
@@ -61,6 +62,7 @@ class PhysicsWorld {
   void PreSubstep();
   void PostSubstep();
   void CreateCloth(Cloth& c);
+  void StepCloth(Cloth& c, float dt);
   void PlaceClothPins(Cloth& c);
   void ReadClothVertices(Cloth& c);
 
