@@ -208,6 +208,10 @@ void Rigidbody::WakeUp() {
   impl_->body->activate(true);
 }
 
+bool Rigidbody::IsSleeping() const {
+  return !impl_->desc.isKinematic && impl_->body->getActivationState() == ISLAND_SLEEPING;
+}
+
 // [SECTION] Colliders and their shapes
 
 Collider::Collider() : impl_(std::make_unique<Impl>(*this)) {}
@@ -374,14 +378,17 @@ void BuildColliderShape(Collider& c, Vec3 scale) {
 
 // [SECTION] MeshCollider
 
+MeshCollider::MeshCollider() {
+  impl()->isMesh = true;
+}
+
 void MeshCollider::SetSharedMesh(const Mesh* mesh) {
   mesh_ = mesh;
   Impl& ci = *impl();
   if (!mesh) {
-    if (ci.hasMesh) {
-      ci.hasMesh = false;
-      World().MarkDirty();
-    }
+    // Not marked dirty: the keeper hands the new mesh over at once, every frame. A collider
+    // still without one at the next step is found then and leaves the world.
+    ci.hasMesh = false;
     return;
   }
   // Copy the triangles of every submesh; a triangle naming a missing vertex is dropped.
@@ -402,12 +409,8 @@ void MeshCollider::SetSharedMesh(const Mesh* mesh) {
       ci.meshIndices.push_back(int(sub[i + 2]));
     }
   }
-  bool had = ci.hasMesh;
   ci.hasMesh = !ci.meshIndices.empty();
-  if (!ci.hasMesh) {
-    if (had) World().MarkDirty();
-    return;
-  }
+  if (!ci.hasMesh) return;
   Vec3 scale = transform().lossyScale();
   bool refit =
       ci.gimpact && !ci.shapeDirty && scale == ci.builtScale &&
@@ -418,9 +421,9 @@ void MeshCollider::SetSharedMesh(const Mesh* mesh) {
     World().ShapeRefit(*this);
   } else {
     ci.shapeDirty = true;
-    World().MarkDirty();
   }
-  if (!had) World().MarkDirty();
+  // Out of the world for want of a mesh, or a new shape: the next step puts it right.
+  if (ci.mode == Impl::Mode::Off || ci.shapeDirty) World().MarkDirty();
 }
 
 // [SECTION] Physics and Layers

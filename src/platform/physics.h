@@ -64,6 +64,8 @@ class Rigidbody : public Component {
   void SetContinuousCollision(bool on);
   void Sleep();
   void WakeUp();
+  /// At rest and left out of the simulation until something touches or moves it.
+  bool IsSleeping() const;
 
   struct Impl;
   Impl* impl() const { return impl_.get(); }
@@ -155,7 +157,7 @@ class CapsuleCollider : public Collider {
 /// shape. Without a mesh it collides with nothing.
 class MeshCollider : public Collider {
  public:
-  MeshCollider() = default;
+  MeshCollider();
   const Mesh* sharedMesh() const { return mesh_; }
   /// The collider copies the vertices now; the pointer is only handed back by sharedMesh().
   void SetSharedMesh(const Mesh* mesh);

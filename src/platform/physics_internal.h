@@ -77,6 +77,7 @@ struct Collider::Impl {
   Quat lastRot{1, 0, 0, 0};
 
   // MeshCollider: the local vertices and indices, and the arrays Bullet reads.
+  bool isMesh = false;
   bool hasMesh = false;
   std::vector<Vec3> meshLocal;
   std::vector<int> meshIndices;

@@ -173,6 +173,33 @@ struct PhysicsWorld::State {
   std::vector<PairKey> touching, next;
   std::vector<Began> began;
   size_t beganThisSubstep = 0;
+
+  /// Wakes the sleeping bodies that touch any of `objects` (sorted): what they rest on moved,
+  /// changed shape or is about to leave.
+  void WakeTouching(const std::vector<const btCollisionObject*>& objects) {
+    if (objects.empty()) return;
+    auto listed = [&](const btCollisionObject* o) {
+      return std::binary_search(objects.begin(), objects.end(), o);
+    };
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (listed(m->getBody0())) Wake(m->getBody1());
+      if (listed(m->getBody1())) Wake(m->getBody0());
+    }
+  }
+  static void Wake(const btCollisionObject* o) {
+    auto* r = const_cast<btRigidBody*>(btRigidBody::upcast(o));
+    if (r && !r->isStaticOrKinematicObject() && !r->isActive()) r->activate(true);
+  }
+  void RemoveObject(btCollisionObject* o) {
+    WakeTouching({o});
+    world.removeCollisionObject(o);
+  }
+  void RemoveBody(btRigidBody* b) {
+    WakeTouching({b});
+    world.removeRigidBody(b);
+  }
+  std::vector<const btCollisionObject*> moved;  // scratch for SyncPoses
 };
 
 PhysicsWorld::PhysicsWorld() : s_(std::make_unique<State>()) {
@@ -206,11 +233,11 @@ PhysicsWorld::~PhysicsWorld() {
   State& s = *s_;
   for (Collider* c : s.colliders) {
     Collider::Impl& ci = *c->impl();
-    if (ci.inWorld) s.world.removeCollisionObject(ci.object.get());
+    if (ci.inWorld) s.RemoveObject(ci.object.get());
     ci.inWorld = false;
   }
   for (Rigidbody* r : s.bodies) {
-    if (r->impl()->inWorld) s.world.removeRigidBody(r->impl()->body.get());
+    if (r->impl()->inWorld) s.RemoveBody(r->impl()->body.get());
     r->impl()->inWorld = false;
   }
   for (Cloth* c : s.cloths) c->impl_->inWorld = false;
@@ -226,12 +253,12 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
   State& s = *s_;
   Collider::Impl& ci = *c.impl();
-  if (ci.inWorld) s.world.removeCollisionObject(ci.object.get());
+  if (ci.inWorld) s.RemoveObject(ci.object.get());
   ci.inWorld = false;
   if (ci.mode == Mode::InBody && ci.inBody) {
     // The body's shape holds ours, which is about to go: give the body nothing to hold.
     Rigidbody::Impl& ri = *ci.inBody->impl();
-    if (ri.inWorld) s.world.removeRigidBody(ri.body.get());
+    if (ri.inWorld) s.RemoveBody(ri.body.get());
     ri.inWorld = false;
     ri.body->setCollisionShape(&ri.emptyShape);
     ri.compound.reset();
@@ -252,7 +279,7 @@ void PhysicsWorld::Add(Rigidbody& r) {
 void PhysicsWorld::Remove(Rigidbody& r) {
   State& s = *s_;
   Rigidbody::Impl& ri = *r.impl();
-  if (ri.inWorld) s.world.removeRigidBody(ri.body.get());
+  if (ri.inWorld) s.RemoveBody(ri.body.get());
   ri.inWorld = false;
   for (Collider* c : ri.colliders) {
     c->impl()->mode = Mode::Off;
@@ -282,8 +309,7 @@ namespace {
 
 bool ColliderActive(const Collider& c) {
   if (!c.enabled() || !c.gameObject().activeInHierarchy()) return false;
-  if (dynamic_cast<const MeshCollider*>(&c)) return c.impl()->hasMesh;
-  return true;
+  return !c.impl()->isMesh || c.impl()->hasMesh;
 }
 
 Rigidbody* LiveBodyOf(const Collider& c) {
@@ -301,7 +327,7 @@ void EnsureShape(Collider& c) {
 
 void PhysicsWorld::Reconcile() {
   State& s = *s_;
-  // Scale changes and layer changes are found by looking; everything else marks us dirty.
+  // Scale, layer and mesh changes are found by looking; everything else marks us dirty.
   for (Collider* c : s.colliders) {
     Collider::Impl& ci = *c->impl();
     if (ci.mode == Mode::Off) continue;
@@ -310,6 +336,7 @@ void PhysicsWorld::Reconcile() {
       dirty_ = true;
     }
     if (ci.proxy.layer != c->gameObject().layer()) dirty_ = true;
+    if (!ci.hasMesh && ci.isMesh) dirty_ = true;  // a mesh collider left without a mesh
   }
   for (Rigidbody* r : s.bodies)
     if (r->impl()->inWorld && r->impl()->proxy.layer != r->gameObject().layer()) dirty_ = true;
@@ -341,7 +368,7 @@ void PhysicsWorld::Reconcile() {
         changed = true;
     }
     if (!live) {
-      if (ri.inWorld) s.world.removeRigidBody(ri.body.get());
+      if (ri.inWorld) s.RemoveBody(ri.body.get());
       ri.inWorld = false;
       for (Collider* c : ri.colliders) {
         c->impl()->mode = Mode::Off;
@@ -352,7 +379,7 @@ void PhysicsWorld::Reconcile() {
     }
     if (changed) {
       bool wasIn = ri.inWorld;
-      if (ri.inWorld) s.world.removeRigidBody(ri.body.get());
+      if (ri.inWorld) s.RemoveBody(ri.body.get());
       ri.inWorld = false;
       for (Collider* c : ri.colliders) {
         c->impl()->mode = Mode::Off;
@@ -415,12 +442,12 @@ void PhysicsWorld::Reconcile() {
     Rigidbody* body = active ? LiveBodyOf(*c) : nullptr;
     if (active && body && !c->isTrigger()) {
       // Its body holds the shape now (placed above); its own object leaves.
-      if (ci.inWorld) s.world.removeCollisionObject(ci.object.get());
+      if (ci.inWorld) s.RemoveObject(ci.object.get());
       ci.inWorld = false;
       continue;
     }
     if (!active) {
-      if (ci.inWorld) s.world.removeCollisionObject(ci.object.get());
+      if (ci.inWorld) s.RemoveObject(ci.object.get());
       ci.inWorld = false;
       ci.mode = Mode::Off;
       ci.inBody = nullptr;
@@ -439,7 +466,7 @@ void PhysicsWorld::Reconcile() {
                  want.trigger != ci.proxy.trigger || want.rigidbody != ci.proxy.rigidbody ||
                  want.body != ci.proxy.body || rider != ci.rider;
     if (readd) {
-      if (ci.inWorld) s.world.removeCollisionObject(ci.object.get());
+      if (ci.inWorld) s.RemoveObject(ci.object.get());
       ci.inWorld = false;
       if (reshape) EnsureShape(*c);
       if (!ci.object) ci.object = std::make_unique<btCollisionObject>();
@@ -586,6 +613,7 @@ void PhysicsWorld::SyncPoses(bool forStep) {
       s.world.updateSingleAabb(ri->body.get());
     }
   }
+  s.moved.clear();
   for (Collider::Impl* ci : s.ownObjects) {
     Transform& t = ci->owner->transform();
     Vec3 p = t.position();
@@ -596,8 +624,11 @@ void PhysicsWorld::SyncPoses(bool forStep) {
       ci->lastPos = p;
       ci->lastRot = q;
       ci->aabbDirty = false;
+      s.moved.push_back(ci->object.get());
     }
   }
+  std::sort(s.moved.begin(), s.moved.end());
+  s.WakeTouching(s.moved);
   for (Cloth* c : s.cloths) PlaceClothPins(*c);
   if (!forStep && s.aabbsStale) {
     // Bullet refreshes bounds before each substep's collision pass, so after a step the
@@ -799,7 +830,8 @@ void PhysicsWorld::DeliverEvents() {
   for (State::Began& e : events) {
     Collider* a = e.a.get();
     Collider* b = e.b.get();
-    if (!a || !b) continue;
+    // A collider switched off by an earlier event of this step hears and causes no more.
+    if (!a || !b || !a->enabled() || !b->enabled()) continue;
     if (e.trigger) {
       SendToScripts(a->gameObject(), [&](Behaviour& x) { x.OnTriggerEnter(*b); });
       if (!e.b.get() || !e.a.get()) continue;

@@ -403,7 +403,8 @@ TEST(PhysicsTest, MeshColliderFedNewVerticesStopsOrPassesTheBall) {
   }
 }
 
-// Disabling, deactivating, destroying or filtering out the ground lets a resting ball fall.
+// Disabling, deactivating, destroying or filtering out the ground lets a ball resting on it
+// fall, even one that has gone to sleep.
 TEST(PhysicsTest, GroundThatLeavesTheWorldLetsTheBallFall) {
   Layers::Define(9, "Pitch");
   struct Case {
@@ -438,8 +439,9 @@ TEST(PhysicsTest, GroundThatLeavesTheWorldLetsTheBallFall) {
     Sim w;
     GameObject& ground = w.Ground();
     auto ball = w.Ball(Vec3(0, 0.5f, 0), Vec3(0), true);
-    w.Steps(60);
+    w.Steps(200);  // long enough to fall asleep: leaving must wake it
     ASSERT_NEAR(ball.object->transform().position().y, kBallRadius, 0.01f);
+    ASSERT_TRUE(ball.body->IsSleeping());
     c.act(ground, *ball.object);
     w.Steps(30);
     float y = ball.object->transform().position().y;
@@ -524,6 +526,33 @@ TEST(PhysicsTest, DestroyedBodiesLeaveCleanly) {
     ASSERT_TRUE(balls[i]);
     EXPECT_NEAR(balls[i]->transform().position().y, kBallRadius, 0.01f);
   }
+}
+
+// A kinematic body moved by its Transform sweeps through its substeps and pushes what is in
+// its way with its own speed; MovePosition lands it on the target after the step.
+TEST(PhysicsTest, KinematicBodiesPushWhatTheyMeet) {
+  Sim w;
+  w.Ground();
+  GameObject& paddle = w.Object("Keeper", Vec3(-1, 0.5f, 0));
+  RigidbodyDesc d;
+  d.isKinematic = true;
+  auto& rb = paddle.AddComponent<Rigidbody>(d);
+  paddle.AddComponent<BoxCollider>(Vec3(0.2f, 1, 1));
+  auto ball = w.Ball(Vec3(0, kBallRadius, 0), Vec3(0), true, 0);
+  w.Steps(150);
+  ASSERT_TRUE(ball.body->IsSleeping());
+  for (int i = 0; i < 30; ++i) {
+    paddle.transform().SetPosition(paddle.transform().position() + Vec3(3 * kStep, 0, 0));
+    w.Steps(1);
+  }
+  EXPECT_GT(ball.body->velocity().x, 2.5f);
+  EXPECT_GT(ball.object->transform().position().x, paddle.transform().position().x + 0.1f);
+
+  rb.MovePosition(Vec3(5, 0.5f, 5));
+  EXPECT_NEAR(paddle.transform().position().x, -1 + 30 * 3 * kStep, 1e-4f);  // not yet
+  w.Steps(1);
+  EXPECT_NEAR(glm::length(paddle.transform().position() - Vec3(5, 0.5f, 5)), 0, 1e-5f);
+  EXPECT_NEAR(glm::length(rb.position() - Vec3(5, 0.5f, 5)), 0, 1e-5f);
 }
 
 }  // namespace
