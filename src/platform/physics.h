@@ -21,10 +21,10 @@ class Collider;
 class Rigidbody;
 
 enum class ForceMode {
-  Force,    // N, applied over one fixed step: dv = F * dt / m
-  Impulse,  // N*s, at once: dv = J / m
-  VelocityChange,
-  Acceleration,
+  Force,           // N, applied over the next fixed step: dv = F * dt / m
+  Impulse,         // N*s, at once: dv = J / m
+  VelocityChange,  // m/s, at once: dv = v
+  Acceleration,    // m/s^2, over the next fixed step: dv = a * dt
 };
 
 struct RigidbodyDesc {
@@ -38,6 +38,10 @@ struct RigidbodyDesc {
   bool continuousCollision = true;
 };
 
+/// A dynamic body writes its pose to its Transform after every step; a script that moves the
+/// Transform places the body there at the next step, velocity kept. A kinematic body follows
+/// its Transform instead, swept over the substeps so that it pushes what it meets (a jump of
+/// over 2 m or a quarter turn is a teleport).
 class Rigidbody : public Component {
  public:
   explicit Rigidbody(RigidbodyDesc desc = {});
@@ -80,12 +84,18 @@ class Rigidbody : public Component {
   std::unique_ptr<Impl> impl_;
 };
 
+/// Two touching colliders' materials combine by average: a ball and a post of bounciness 0.6
+/// rebound at 0.6 of the closing speed.
 struct PhysicMaterial {
   float bounciness = 0;  // restitution 0..1
   float friction = 0.5f;
   float rollingFriction = 0;
 };
 
+/// Triggers (isTrigger) stop nothing; fast bodies are swept against them substep by substep,
+/// so a 27 m/s ball never skips a thin one. Contact and trigger entries reach
+/// OnCollisionEnter / OnTriggerEnter on the scripts of both objects after the step, once per
+/// beginning.
 class Collider : public Component {
  public:
   ~Collider() override;

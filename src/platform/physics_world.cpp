@@ -460,7 +460,7 @@ void PhysicsWorld::Reconcile() {
     want.dynamic = false;
     want.rigidbody = body != nullptr;
     want.body = body;
-    want.mesh = dynamic_cast<MeshCollider*>(c) != nullptr;
+    want.mesh = ci.isMesh;
     bool reshape = ci.shapeDirty || !ci.shape || c->transform().lossyScale() != ci.builtScale;
     bool readd = readdAll || reshape || !ci.inWorld || want.layer != ci.proxy.layer ||
                  want.trigger != ci.proxy.trigger || want.rigidbody != ci.proxy.rigidbody ||

@@ -369,9 +369,10 @@ TEST(PhysicsTest, MeshColliderFedNewVerticesStopsOrPassesTheBall) {
       w.Steps(25);
       Vec3 p = ball.object->transform().position();
       Vec3 v = ball.body->velocity();
+      size_t contacts = seen.contacts.size();
       Destroy(*ball.object);
       w.Steps(1);
-      return std::tuple{p, v, seen.contacts.size()};
+      return std::tuple{p, v, contacts};
     };
     auto [p1, v1, contacts1] = shoot();
     EXPECT_GT(p1.z, -50) << "the raised arm must stop the ball";
