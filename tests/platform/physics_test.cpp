@@ -478,22 +478,60 @@ TEST(PhysicsTest, StaticCollidersFollowTheirObjects) {
   EXPECT_NEAR(ball.object->transform().position().z, kStep, 1e-4f);
 }
 
-// A body's colliders with a center form one shape about the object's origin.
-TEST(PhysicsTest, ColliderCenterOffsetsTheShapeOfItsBody) {
+// A body's colliders form one shape about the object's origin, each at its center; contacts
+// and rays name the very collider that was met.
+TEST(PhysicsTest, BodyWithSeveralCollidersActsAsOneShape) {
   Sim w;
-  w.Ground();
-  GameObject& g = w.Object("Offset", Vec3(0, 2, 0));
+  auto& ground = w.Ground();
+  auto& groundSeen = ground.AddComponent<Recorder>();
+  GameObject& g = w.Object("Figure", Vec3(0, 2, 0));
   RigidbodyDesc d;
-  d.mass = 1;
+  d.mass = 70;
+  d.angularDrag = 5;
   auto& rb = g.AddComponent<Rigidbody>(d);
-  rb.SetAngularVelocity(Vec3(0));
-  auto& low = g.AddComponent<BoxCollider>(Vec3(1, 0.2f, 1));
-  low.SetCenter(Vec3(0, -1, 0));
+  auto& feet = g.AddComponent<BoxCollider>(Vec3(1, 0.2f, 1));
+  feet.SetCenter(Vec3(0, -1, 0));
+  auto& head = g.AddComponent<SphereCollider>(0.2f);
+  head.SetCenter(Vec3(0, 0.8f, 0));
   auto& seen = g.AddComponent<Recorder>();
   w.Steps(100);
   EXPECT_NEAR(g.transform().position().y, 1.1f, 0.01f);
   ASSERT_EQ(seen.contacts.size(), 1u);
   EXPECT_EQ(seen.contacts[0].name, "Ground");
+  ASSERT_EQ(groundSeen.contacts.size(), 1u);
+  EXPECT_EQ(groundSeen.contacts[0].collider, &feet);
+  EXPECT_EQ(groundSeen.contacts[0].rigidbody, &rb);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({Vec3(0, 5, 0), Vec3(0, -1, 0)}, hit));
+  EXPECT_EQ(hit.collider, &head);
+  EXPECT_NEAR(hit.point.y, 1.1f + 0.8f + 0.2f, 0.01f);
+  ASSERT_TRUE(Physics::Raycast({Vec3(0.45f, 5, 0), Vec3(0, -1, 0)}, hit));
+  EXPECT_EQ(hit.collider, &feet);
+}
+
+// Shapes take the object's lossy scale, and follow it when it changes.
+TEST(PhysicsTest, ShapesFollowTheObjectsScale) {
+  Sim w;
+  w.Ground();
+  GameObject& holder = w.Object("Holder", Vec3(0));
+  holder.transform().SetLocalScale(Vec3(2));
+  auto ball = w.Ball(Vec3(0, 1, 0), Vec3(0), true);
+  ball.object->transform().SetParent(&holder.transform(), false);  // local scale 1: lossy 2
+  ball.object->transform().SetPosition(Vec3(0, 1, 0));
+  w.Steps(60);
+  EXPECT_NEAR(ball.object->transform().position().y, 2 * kBallRadius, 0.01f);
+  holder.transform().SetLocalScale(Vec3(3));
+  ball.object->transform().SetPosition(Vec3(0, 1, 0));
+  w.Steps(60);
+  EXPECT_NEAR(ball.object->transform().position().y, 3 * kBallRadius, 0.01f);
+  // A static box scaled flat no longer reaches the ray.
+  auto& wall = w.Box("Wall", Vec3(0, 1, 5), Vec3(1, 1, 1));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({Vec3(0, 1.4f, 0), Vec3(0, 0, 1)}, hit));
+  EXPECT_EQ(hit.collider->name(), "Wall");
+  wall.transform().SetLocalScale(Vec3(1, 0.5f, 1));
+  EXPECT_FALSE(Physics::Raycast({Vec3(0, 1.4f, 0), Vec3(0, 0, 1)}, hit));
 }
 
 // A trigger carried on a moving body fires as its body carries it into another collider.
