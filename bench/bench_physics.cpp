@@ -144,5 +144,39 @@ void BM_MeshColliderRefit(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshColliderRefit)->Unit(benchmark::kMicrosecond);
 
+/// One step of a penalty in flight: the goal with its triggers, the keeper's 1000-triangle
+/// collider refit as every frame does, and the ball at 27 m/s, shot again every 1.2 s.
+void BM_PhysicsStepPenalty(benchmark::State& state) {
+  Engine engine;
+  Scene& s = engine.scenes().ActiveScene();
+  Goal(s);
+  GameObject& keeper = s.CreateObject("GoalKeeper");
+  keeper.transform().SetPosition(Vec3(0, 0, -51.5f));
+  auto& collider = keeper.AddComponent<MeshCollider>();
+  Mesh poses[2];
+  Tube(poses[0], 0);
+  Tube(poses[1], 0.3f);
+  collider.SetSharedMesh(&poses[0]);
+  GameObject& ball = s.CreateObject("Ball");
+  RigidbodyDesc d;
+  d.mass = 0.43f;
+  auto& rb = ball.AddComponent<Rigidbody>(d);
+  ball.AddComponent<SphereCollider>(0.11f).SetMaterial({0.6f, 0.5f, 0});
+  PhysicsWorld& world = engine.physics();
+  int n = 0;
+  for (auto _ : state) {
+    if (n % 60 == 0) {
+      ball.transform().SetPosition(Vec3(0.2f * float(n % 7), 0.11f, -41));
+      rb.SetVelocity(Vec3(0.5f, 1.5f, -27));
+    }
+    collider.SetSharedMesh(nullptr);
+    collider.SetSharedMesh(&poses[n & 1]);
+    world.Step(kStep);
+    world.DeliverEvents();
+    ++n;
+  }
+}
+BENCHMARK(BM_PhysicsStepPenalty)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace sk
