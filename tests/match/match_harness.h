@@ -127,7 +127,7 @@ class MatchTest : public ::testing::Test {
 
   /// Keeps the ball out of the goal after its kick, so a test decides each outcome itself.
   void NeutraliseBall() {
-    engine.afterFixedStep = [this] {
+    engine.afterFixedStep = [] {
       Offline* o = Offline::Instance();
       if (!o || !o->shoot) return;
       o->shoot = false;
