@@ -91,6 +91,8 @@ TEST_F(AnimatorTest, EventsFireOnTheRightFrameOncePerPass) {
       {"every loop, at the loop point", true, 1.0f, 0.0f, 0.1f, 31, {1, 10, 20, 30}},
       {"three passes in one long frame", true, 0.5f, 0.1f, 1.2f, 1, {1, 1, 1}},
       {"odd frame time", false, 1.767f, 0.9f, 1 / 60.f, 200, {54}},
+      // Three frames of 0.9f sum to a hair under 2.7f: the event still belongs to frame 3.
+      {"frame times summing a hair short", false, 4.0f, 2.7f, 0.9f, 5, {3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -355,6 +357,9 @@ TEST_F(IKTest, AHandOrFootReachesAReachableTargetWithinOneCentimetre) {
        {0.4f, 0.3f, 0.1f}},
   };
   Transform& figure = rig.root->transform();
+  engine.RunFrames(1, 1 / 60.f);
+  Vec3 posed[4];
+  for (int i = 0; i < 4; ++i) posed[i] = script->posedBeforeIK[i];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     float upperLen = BoneLength(c.upper, c.lower), lowerLen = BoneLength(c.lower, c.end);
@@ -368,11 +373,14 @@ TEST_F(IKTest, AHandOrFootReachesAReachableTargetWithinOneCentimetre) {
     EXPECT_NEAR(BoneLength(c.lower, c.end), lowerLen, 1e-4f);
   }
 
-  // Goals last one frame: with nobody setting it again the hand goes back to its pose.
+  // Goals last one frame: with nobody setting them again every limb goes back to its pose,
+  // including legs the idle does not key.
   for (auto& g : script->goals) g.on = false;
   engine.RunFrames(1, 1 / 60.f);
-  EXPECT_LT(glm::length(BonePos("RightFoot") - script->posedBeforeIK[int(AvatarIKGoal::RightFoot)]),
-            1e-4f);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_LT(glm::length(script->posedBeforeIK[i] - posed[i]), 1e-4f) << i;
+    EXPECT_LT(glm::length(rig.animator->GetIKPosition(AvatarIKGoal(i)) - posed[i]), 1e-4f) << i;
+  }
 }
 
 TEST_F(IKTest, WeightsBlendThePoseWithTheGoals) {
