@@ -442,11 +442,27 @@ const std::string& Animator::EndBonePath(AvatarIKGoal g) const {
   return kEmpty;
 }
 
+Quat Animator::EndFrame(AvatarIKGoal g) const {
+  switch (g) {
+    case AvatarIKGoal::LeftFoot:
+      return ikRig.leftFootFrame;
+    case AvatarIKGoal::RightFoot:
+      return ikRig.rightFootFrame;
+    case AvatarIKGoal::LeftHand:
+      return ikRig.leftHandFrame;
+    case AvatarIKGoal::RightHand:
+      return ikRig.rightHandFrame;
+  }
+  return Identity();
+}
+
 void Animator::RunIK() {
   for (int i = 0; i < 4; ++i) {
     Transform* end = Bone(EndBonePath(AvatarIKGoal(i)));
     posedPosition_[i] = end ? end->position() : transform().position();
-    posedRotation_[i] = end ? end->rotation() : transform().rotation();
+    posedRotation_[i] =
+        end ? glm::normalize(end->rotation() * glm::inverse(EndFrame(AvatarIKGoal(i))))
+            : transform().rotation();
   }
   if (ikPass) {
     std::vector<Ref<Behaviour>> scripts;
@@ -531,7 +547,8 @@ void Animator::SolveTwoBone(AvatarIKGoal g, std::string_view upperPath, std::str
   }
   if (goal.rotationWeight > 0) {
     RememberForUndo(end);
-    end->SetRotation(glm::slerp(end->rotation(), goal.rotation, goal.rotationWeight));
+    Quat target = glm::normalize(goal.rotation * EndFrame(g));
+    end->SetRotation(glm::slerp(end->rotation(), target, goal.rotationWeight));
   }
 }
 

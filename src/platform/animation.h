@@ -97,6 +97,11 @@ struct IKRig {
   std::string leftUpperLeg, leftLowerLeg, leftFoot;
   std::string rightUpperLeg, rightLowerLeg, rightFoot;
   std::string head;
+  /// The end bone's world rotation under an identity rotation goal: a goal q turns the bone to
+  /// q * frame. Identity frames make the goal the bone's own rotation; the humanoid rig sets
+  /// them so that identity means fingers or toes pointing forward (+z), palm or sole down.
+  Quat leftHandFrame{1, 0, 0, 0}, rightHandFrame{1, 0, 0, 0};
+  Quat leftFootFrame{1, 0, 0, 0}, rightFootFrame{1, 0, 0, 0};
 };
 
 class Animator : public Component {
@@ -121,9 +126,9 @@ class Animator : public Component {
   float normalizedTime() const;
   const AnimationClip* currentClip() const { return clip_.get(); }
 
-  // IK goals, set in OnAnimatorIK; they reset to weight 0 after each solve.
-  // A rotation goal is the end bone's world rotation (the rig's bind pose has identity
-  // rotations, so identity means "as in the bind pose of a figure facing +z").
+  // IK goals, set in OnAnimatorIK; they reset to weight 0 after each solve. Rotation goals are
+  // world rotations of the limb's end in the terms of IKRig's frames (so on the humanoid,
+  // LookRotation(d) points the fingers along d, palm down).
   void SetIKPosition(AvatarIKGoal goal, Vec3 worldPosition);
   void SetIKRotation(AvatarIKGoal goal, Quat worldRotation);
   void SetIKPositionWeight(AvatarIKGoal goal, float weight);
@@ -133,7 +138,7 @@ class Animator : public Component {
   void SetLookAtWeight(float weight);
   /// World position of a goal's bone after this frame's pose, before IK.
   Vec3 GetIKPosition(AvatarIKGoal goal) const;
-  /// World rotation of a goal's bone after this frame's pose, before IK.
+  /// World rotation of a goal's bone after this frame's pose, before IK, in goal terms.
   Quat GetIKRotation(AvatarIKGoal goal) const;
 
   /// Advances time, poses the bones and fires the events passed. Called by the animation system.
@@ -181,6 +186,7 @@ class Animator : public Component {
   void RememberForUndo(Transform* bone);
   void UndoIK();
   const std::string& EndBonePath(AvatarIKGoal g) const;
+  Quat EndFrame(AvatarIKGoal g) const;
 
   AnimationSystem* system_ = nullptr;
   std::string state_;
