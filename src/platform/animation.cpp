@@ -344,6 +344,14 @@ void Animator::Pose() {
   }
 }
 
+const std::vector<Ref<Behaviour>>& Animator::GatherScripts() {
+  // Handles, gathered before any callback: a handler may add or remove components.
+  scripts_.clear();
+  for (auto& c : gameObject().components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) scripts_.push_back(Ref<Behaviour>(b));
+  return scripts_;
+}
+
 void Animator::FireEvents(double from, double to, bool includeFrom) {
   const AnimationClipPtr clip = clip_;  // a handler may Play another state
   if (clip->events.empty() || to < from) return;
@@ -351,9 +359,7 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
   double lo = includeFrom ? from - kEventSlack : from + kEventSlack;
   double hi = to + kEventSlack;
 
-  // The scripts are gathered first: a handler may add or remove components.
-  std::vector<Ref<Behaviour>> scripts;
-  for (Behaviour* b : gameObject().GetComponents<Behaviour>()) scripts.push_back(Ref<Behaviour>(b));
+  const std::vector<Ref<Behaviour>>& scripts = GatherScripts();
 
   auto fire = [&](const std::string& eventName) {
     for (auto& r : scripts) {
@@ -465,10 +471,7 @@ void Animator::RunIK() {
             : transform().rotation();
   }
   if (ikPass) {
-    std::vector<Ref<Behaviour>> scripts;
-    for (Behaviour* b : gameObject().GetComponents<Behaviour>())
-      scripts.push_back(Ref<Behaviour>(b));
-    for (auto& r : scripts)
+    for (auto& r : GatherScripts())
       if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) b->OnAnimatorIK(0);
 
     // Knees bend forwards and elbows backwards when a limb stands straight and its own pose

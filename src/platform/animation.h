@@ -23,6 +23,7 @@
 namespace sk {
 
 class AnimationSystem;
+class Behaviour;
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InOutSine, OutBack, Step };
 
@@ -184,6 +185,7 @@ class Animator : public Component {
                     std::string_view end, Vec3 poleFallback);
   void SolveLookAt();
   void RememberForUndo(Transform* bone);
+  const std::vector<Ref<Behaviour>>& GatherScripts();
   void UndoIK();
   const std::string& EndBonePath(AvatarIKGoal g) const;
   Quat EndFrame(AvatarIKGoal g) const;
@@ -205,6 +207,7 @@ class Animator : public Component {
   // Local rotations of the bones the last IK solve turned. They go back before the next pose,
   // so IK never builds up on bones the playing clip does not key.
   std::vector<std::pair<Ref<Transform>, Quat>> ikUndo_;
+  std::vector<Ref<Behaviour>> scripts_;  // reused each frame, so callbacks allocate nothing
 };
 
 }  // namespace sk
