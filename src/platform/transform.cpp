@@ -12,39 +12,62 @@ Mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 m = localMatrix();
-  for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-  return m;
+void Transform::Rebuild() const {
+  if (parent_) {
+    const WorldCache& p = parent_->World();
+    world_.matrix = p.matrix * localMatrix();
+    world_.rotation = glm::normalize(p.rotation * localRotation_);
+  } else {
+    world_.matrix = localMatrix();
+    world_.rotation = glm::normalize(localRotation_);
+  }
+  dirty_ = false;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+void Transform::InvalidateTree() {
+  // Iterative walk: hierarchies can be deep (skeletons) and this runs on every pose change.
+  thread_local std::vector<Transform*> stack;
+  size_t base = stack.size();
+  stack.push_back(this);
+  while (stack.size() > base) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->dirty_ = true;
+    ++t->worldVersion_;
+    for (Transform* c : t->children_)
+      if (!c->dirty_) stack.push_back(c);
+  }
+}
+
+Mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
   if (!parent_) return localPosition_;
-  return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1));
+  return Vec3(World().matrix[3]);
 }
 
 void Transform::SetPosition(Vec3 p) {
   if (!parent_) {
     localPosition_ = p;
-    return;
+  } else {
+    localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1));
   }
-  localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1));
+  Invalidate();
 }
 
 Quat Transform::rotation() const {
-  Quat q = localRotation_;
-  for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-  return glm::normalize(q);
+  return World().rotation;
 }
 
 void Transform::SetRotation(Quat q) {
   if (!parent_) {
     localRotation_ = glm::normalize(q);
-    return;
+  } else {
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
   }
-  localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+  Invalidate();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -58,7 +81,9 @@ Vec3 Transform::lossyScale() const {
   return s;
 }
 
-Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
+Vec3 Transform::TransformPoint(Vec3 p) const {
+  return Vec3(localToWorldMatrix() * Vec4(p, 1));
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 p) const {
   return Vec3(worldToLocalMatrix() * Vec4(p, 1));
@@ -78,7 +103,9 @@ void Transform::Rotate(Vec3 e, Space space) {
   }
 }
 
-void Transform::LookAt(Vec3 target, Vec3 up) { SetRotation(LookRotation(target - position(), up)); }
+void Transform::LookAt(Vec3 target, Vec3 up) {
+  SetRotation(LookRotation(target - position(), up));
+}
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= int(children_.size())) return nullptr;
@@ -119,8 +146,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const std::vector<Transform*>& list =
-      parent_ ? parent_->children_ : gameObject().scene()->roots_;
+  const std::vector<Transform*>& list = parent_ ? parent_->children_ : gameObject().scene()->roots_;
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? -1 : int(it - list.begin());
 }
@@ -134,7 +160,9 @@ void Transform::SetSiblingIndex(int index) {
   list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform& other) const {
   for (const Transform* t = this; t; t = t->parent_)
@@ -165,6 +193,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   parent_ = parent;
   (parent_ ? parent_->children_ : scene->roots_).push_back(this);
+  Invalidate();
 
   if (keepWorld) {
     SetPosition(wp);
@@ -172,6 +201,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                        ps.z != 0 ? ws.z / ps.z : ws.z);
+    Invalidate();
   }
   bool nowActive = gameObject().activeInHierarchy();
   if (wasActive != nowActive) gameObject().PropagateActive(nowActive);

@@ -2,6 +2,7 @@
 // contract: game code finds objects by child index.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -19,13 +20,25 @@ class Transform final : public Component {
 
   // Local pose, relative to the parent.
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Invalidate();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Invalidate();
+  }
   Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = EulerToQuat(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    localRotation_ = EulerToQuat(e);
+    Invalidate();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Invalidate();
+  }
 
   // World pose.
   Vec3 position() const;
@@ -42,7 +55,7 @@ class Transform final : public Component {
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
 
   Mat4 localMatrix() const;
-  Mat4 localToWorldMatrix() const;
+  Mat4 localToWorldMatrix() const { return World().matrix; }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(Vec3 p) const;
   Vec3 InverseTransformPoint(Vec3 p) const;
@@ -72,7 +85,31 @@ class Transform final : public Component {
   bool IsChildOf(const Transform& other) const;
   Transform& root();
 
+  /// Bumped on every change to this transform's world pose (its own or an ancestor's), so a
+  /// consumer can tell whether the pose it read last is still current.
+  uint64_t worldVersion() const {
+    World();
+    return worldVersion_;
+  }
+
  private:
+  // The world pose is cached and rebuilt lazily: a change to a local pose marks the transform and
+  // every descendant dirty. A clean transform always has clean ancestors, so marking can stop at a
+  // transform that is already dirty.
+  struct WorldCache {
+    Mat4 matrix{1};
+    Quat rotation{1, 0, 0, 0};
+  };
+  const WorldCache& World() const {
+    if (dirty_) Rebuild();
+    return world_;
+  }
+  void Rebuild() const;
+  void Invalidate() {
+    if (!dirty_) InvalidateTree();
+  }
+  void InvalidateTree();
+
   friend class GameObject;
   friend class Scene;
   friend class Engine;
@@ -81,6 +118,9 @@ class Transform final : public Component {
   Vec3 localScale_{1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable WorldCache world_;
+  mutable bool dirty_ = true;
+  mutable uint64_t worldVersion_ = 0;
 };
 
 /// Transform child path helper for scene contract paths (null when any step is missing).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -56,6 +58,91 @@ TEST_F(TransformTest, EulerAnglesReadBackInZeroTo360) {
       EXPECT_LT(e[i], 360.f);
       EXPECT_NEAR(e[i], c.out[i], 1e-3f);
     }
+  }
+}
+
+// World poses are cached; every way of changing a pose must reach the descendants that were read
+// before the change, however deep.
+TEST_F(TransformTest, ChildrenFollowEveryChangeToAnAncestorAfterBeingRead) {
+  Transform& root = Make("root");
+  Transform& mid = engine.scenes().ActiveScene().CreateObject("mid", &root).transform();
+  Transform& leaf = engine.scenes().ActiveScene().CreateObject("leaf", &mid).transform();
+  Transform& other = Make("other");
+  mid.SetLocalPosition({0, 1, 0});
+  leaf.SetLocalPosition({0, 0, 2});
+  auto expectNear = [](Vec3 a, Vec3 b) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-4f);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vec3 leafWorld;
+  };
+  const Step steps[] = {
+      {"root moves",
+       [&] {
+         root.SetPosition({10, 0, 0});
+       },
+       {10, 1, 2}},
+      {"root local move",
+       [&] {
+         root.SetLocalPosition({5, 0, 0});
+       },
+       {5, 1, 2}},
+      {"root turns",
+       [&] {
+         root.SetEulerAngles({0, 90, 0});
+       },
+       {7, 1, 0}},
+      {"root scales",
+       [&] {
+         root.SetLocalScale({2, 2, 2});
+       },
+       {9, 2, 0}},
+      {"mid turns locally",
+       [&] {
+         mid.SetLocalEulerAngles({0, -90, 0});
+       },
+       {5, 2, 4}},
+      {"mid rotates",
+       [&] {
+         mid.Rotate({0, 90, 0});
+       },
+       {9, 2, 0}},
+      {"other moves",
+       [&] {
+         other.SetPosition({0, 0, 3});
+       },
+       {9, 2, 0}},
+      {"mid moves under other", [&] { mid.SetParent(&other, false); }, {0, 1, 5}},
+      {"other translates",
+       [&] {
+         other.Translate({1, 0, 0});
+       },
+       {1, 1, 5}},
+      {"mid back to root keeping world", [&] { mid.SetParent(&root, true); }, {1, 1, 5}},
+      {"root moves again",
+       [&] {
+         root.SetPosition({6, 0, 0});
+       },
+       {2, 1, 5}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    (void)leaf.position();  // read first, so a stale cache would show
+    (void)leaf.rotation();
+    uint64_t version = leaf.worldVersion();
+    s.change();
+    expectNear(leaf.position(), s.leafWorld);
+    expectNear(leaf.TransformPoint({0, 0, 0}), s.leafWorld);
+    expectNear(leaf.forward(), leaf.rotation() * Vec3(0, 0, 1));
+    Quat chain = root.rotation();
+    if (mid.parent() == &other) chain = other.rotation();
+    chain = chain * mid.localRotation() * leaf.localRotation();
+    expectNear(leaf.forward(), glm::normalize(chain) * Vec3(0, 0, 1));
+    // Only a change on the leaf's own chain counts as a change of its world pose.
+    const bool unrelated = std::string_view(s.what) == "other moves";
+    EXPECT_EQ(unrelated, version == leaf.worldVersion());
   }
 }
 
