@@ -57,6 +57,18 @@ void BM_RigBake(benchmark::State& state) {
 }
 BENCHMARK(BM_RigBake);
 
+// The same bake as the collider takes it: vertices only.
+void BM_RigBakeVertices(benchmark::State& state) {
+  Keeper k;
+  Mesh colliderMesh;
+  for (auto _ : state) {
+    k.rig.collision->BakeMesh(colliderMesh, /*withNormals=*/false);
+    benchmark::DoNotOptimize(colliderMesh.vertices.data());
+  }
+  state.counters["triangles"] = double(colliderMesh.TriangleCount());
+}
+BENCHMARK(BM_RigBakeVertices);
+
 // The drawn body, baked the same way.
 void BM_RigBakeBody(benchmark::State& state) {
   Keeper k;
@@ -90,7 +102,7 @@ void BM_KeeperColliderUpdate(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     arm.SetLocalRotation(poses[++n & 1]);
-    k.rig.collision->BakeMesh(colliderMesh);
+    k.rig.collision->BakeMesh(colliderMesh, /*withNormals=*/false);
     collider.SetSharedMesh(nullptr);
     collider.SetSharedMesh(&colliderMesh);
   }

@@ -73,7 +73,7 @@ void GoalKeeper::LateUpdate() {
   if (wait) return;
   // The ball meets the body in the pose it has this frame.
   if (meshRenderer && meshCollider && colliderMesh) {
-    meshRenderer->BakeMesh(*colliderMesh);
+    meshRenderer->BakeMesh(*colliderMesh, /*withNormals=*/false);
     meshCollider->SetSharedMesh(nullptr);
     meshCollider->SetSharedMesh(colliderMesh.get());
   }

@@ -19,7 +19,7 @@ void SkinnedMeshRenderer::ComputeBindposes(Mesh& mesh) const {
   }
 }
 
-void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
+void SkinnedMeshRenderer::BakeMesh(Mesh& out, bool withNormals) {
   const Mesh* src = sharedMesh.get();
   if (!src) {
     out.vertices.clear();
@@ -47,20 +47,27 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
 
   const size_t n = src->vertices.size();
   out.vertices.resize(n);
-  out.normals.resize(n);
+  if (withNormals) {
+    out.normals.resize(n);
+  } else {
+    out.normals.clear();
+  }
   const bool hasNormals = src->normals.size() == n;
   const bool skinned = src->boneWeights.size() == n && boneCount > 0;
   bool badIndex = false;
+  // Skinning matrices are affine: blend only their top three rows (the bottom row would blend
+  // to (0, 0, 0, total) and never reaches a vertex). Sums run in the same order as a full 4x4
+  // blend, so the posed vertices are bit for bit what the full blend gives.
   for (size_t v = 0; v < n; ++v) {
-    Vec3 p = src->vertices[v];
-    Vec3 nrm = hasNormals ? src->normals[v] : Vec3(0, 1, 0);
+    const Vec3 p = src->vertices[v];
+    const Vec3 nrm = hasNormals ? src->normals[v] : Vec3(0, 1, 0);
     if (!skinned) {
       out.vertices[v] = p;
-      out.normals[v] = nrm;
+      if (withNormals) out.normals[v] = nrm;
       continue;
     }
     const BoneWeight& bw = src->boneWeights[v];
-    Mat4 m(0.f);
+    Vec3 c0(0.f), c1(0.f), c2(0.f), c3(0.f);
     float total = 0;
     for (int k = 0; k < 4; ++k) {
       float w = bw.weight[size_t(k)];
@@ -70,18 +77,29 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
         badIndex = true;
         continue;
       }
-      m += skin_[size_t(bi)] * w;
+      const Mat4& m = skin_[size_t(bi)];
+      c0 += Vec3(m[0]) * w;
+      c1 += Vec3(m[1]) * w;
+      c2 += Vec3(m[2]) * w;
+      c3 += Vec3(m[3]) * w;
       total += w;
     }
     if (total <= 1e-6f) {
       out.vertices[v] = p;
-      out.normals[v] = nrm;
+      if (withNormals) out.normals[v] = nrm;
       continue;
     }
-    if (std::fabs(total - 1) > 1e-4f) m *= 1 / total;
-    out.vertices[v] = Vec3(m * Vec4(p, 1));
+    if (std::fabs(total - 1) > 1e-4f) {
+      const float inv = 1 / total;
+      c0 *= inv;
+      c1 *= inv;
+      c2 *= inv;
+      c3 *= inv;
+    }
+    out.vertices[v] = (c0 * p.x + c1 * p.y) + (c2 * p.z + c3);
+    if (!withNormals) continue;
     // Bones carry rotation and uniform scale, so the upper 3x3 serves for normals too.
-    Vec3 tn = glm::mat3(m) * nrm;
+    Vec3 tn = c0 * nrm.x + c1 * nrm.y + c2 * nrm.z;
     float len = glm::length(tn);
     out.normals[v] = len > 1e-12f ? tn / len : nrm;
   }

@@ -21,7 +21,9 @@ class SkinnedMeshRenderer : public Renderer {
   /// Poses the mesh into `out`: vertices and normals in this object's space, with the shared
   /// mesh's UVs, colours and submeshes. `out` keeps its capacity, so a mesh filled every frame
   /// allocates nothing after the first bake. Works whether or not the renderer is enabled.
-  void BakeMesh(Mesh& out);
+  /// Without `withNormals` only the vertices are posed and `out` has no normals (a collider's
+  /// source needs none, and they are most of the cost).
+  void BakeMesh(Mesh& out, bool withNormals = true);
   /// Fills bindposes of `mesh` from the bones as they stand now, for this renderer.
   void ComputeBindposes(Mesh& mesh) const;
   /// The posed mesh, baked at most once per frame (the renderer calls this after LateUpdate).

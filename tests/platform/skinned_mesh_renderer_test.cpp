@@ -104,6 +104,26 @@ TEST_F(SkinTest, RaisedArmMovesItsVerticesAndNothingElse) {
   for (size_t v : otherHand) EXPECT_LT(glm::length(up.vertices[v] - down.vertices[v]), 1e-5f);
 }
 
+// The collider takes the vertices-only bake; it must pose exactly the vertices the drawn bake
+// does, in every pose, including into a target that held normals before.
+TEST_F(SkinTest, AVerticesOnlyBakePosesTheSameVertices) {
+  Mesh full, vertsOnly;
+  for (const char* clip : {"Idle-0", "Raise", "Idle-0"}) {
+    SCOPED_TRACE(clip);
+    rig.animator->Play(clip);
+    engine.RunFrames(1);
+    rig.body->BakeMesh(full);
+    rig.body->BakeMesh(vertsOnly, /*withNormals=*/false);
+    ASSERT_EQ(vertsOnly.vertices.size(), full.vertices.size());
+    EXPECT_TRUE(vertsOnly.normals.empty());
+    EXPECT_EQ(vertsOnly.submeshes, full.submeshes);
+    for (size_t v = 0; v < full.vertices.size(); ++v)
+      ASSERT_EQ(vertsOnly.vertices[v], full.vertices[v]) << v;
+    rig.body->BakeMesh(vertsOnly);  // and back: normals again
+    EXPECT_EQ(vertsOnly.normals, full.normals);
+  }
+}
+
 TEST_F(SkinTest, BakeIsInTheRenderersOwnSpace) {
   Mesh here, there;
   rig.body->BakeMesh(here);
