@@ -310,11 +310,36 @@ void WriteScaledVertices(Collider::Impl& ci, Vec3 scale) {
   m.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(ci.meshIndices.data());
 }
 
-/// Refits the mesh shape to the vertices and indices now in `ci` (same triangle count).
-void RefitMesh(Collider::Impl& ci, Vec3 scale) {
+/// The mesh shape, with a way to set its outer bounds without refitting the tree inside.
+class MeshShape final : public btGImpactMeshShape {
+ public:
+  using btGImpactMeshShape::btGImpactMeshShape;
+  void SetOuterBounds(const btVector3& lo, const btVector3& hi) {
+    m_localAABB.m_min = lo;
+    m_localAABB.m_max = hi;
+    m_needs_update = false;
+  }
+};
+
+/// Refits the mesh shape to the vertices and indices now in `ci` (same triangle count). Lazily,
+/// only the vertices and the outer bounds (what the broadphase reads) are updated at once.
+void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
   WriteScaledVertices(ci, scale);
-  ci.gimpact->postUpdate();
-  ci.gimpact->updateBound();
+  if (!lazy) {
+    ci.treeStale = true;
+    FinishMeshRefit(ci);
+    return;
+  }
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i : ci.meshIndices) {
+    const float* v = &ci.meshScaled[3 * size_t(i)];
+    btVector3 p(v[0], v[1], v[2]);
+    lo.setMin(p);
+    hi.setMax(p);
+  }
+  const btVector3 margin(kMeshMargin, kMeshMargin, kMeshMargin);
+  static_cast<MeshShape*>(ci.gimpact)->SetOuterBounds(lo - margin, hi + margin);
+  ci.treeStale = true;
 }
 
 void BuildMeshShape(Collider::Impl& ci, Vec3 scale) {
@@ -328,14 +353,23 @@ void BuildMeshShape(Collider::Impl& ci, Vec3 scale) {
   part.m_vertexStride = 3 * sizeof(float);
   ci.meshArray->addIndexedMesh(part, PHY_INTEGER);
   WriteScaledVertices(ci, scale);
-  auto shape = std::make_unique<btGImpactMeshShape>(ci.meshArray.get());
+  auto shape = std::make_unique<MeshShape>(ci.meshArray.get());
   shape->setMargin(kMeshMargin);
   shape->updateBound();
   ci.gimpact = shape.get();
   ci.shape = std::move(shape);
+  ci.treeStale = false;
 }
 
 }  // namespace
+
+void FinishMeshRefit(Collider::Impl& ci) {
+  if (!ci.treeStale) return;
+  ci.treeStale = false;
+  if (!ci.gimpact) return;
+  ci.gimpact->postUpdate();
+  ci.gimpact->updateBound();
+}
 
 /// (Re)builds the collider's shape for its size at `scale`. A mesh keeps its one shape while
 /// its triangle count holds.
@@ -366,7 +400,7 @@ void BuildColliderShape(Collider& c, Vec3 scale) {
     bool sameTopology = ci.gimpact && ci.meshArray &&
                         ci.meshArray->getIndexedMeshArray()[0].m_numTriangles == int(tris);
     if (sameTopology) {
-      RefitMesh(ci, scale);
+      RefitMesh(ci, scale, /*lazy=*/false);
     } else {
       BuildMeshShape(ci, scale);
     }
@@ -416,8 +450,8 @@ void MeshCollider::SetSharedMesh(const Mesh* mesh) {
       ci.gimpact && !ci.shapeDirty && scale == ci.builtScale &&
       ci.meshArray->getIndexedMeshArray()[0].m_numTriangles == int(ci.meshIndices.size() / 3);
   if (refit) {
-    // The per-frame path: the one shape is refit in place.
-    RefitMesh(ci, scale);
+    // The per-frame path: the one shape is refit in place, its tree when it is needed.
+    RefitMesh(ci, scale, /*lazy=*/true);
     World().ShapeRefit(*this);
   } else {
     ci.shapeDirty = true;

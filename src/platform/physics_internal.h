@@ -45,6 +45,10 @@ struct PhysicsProxy {
   Cloth* cloth = nullptr;        // Kind::Cloth only
 };
 
+/// Refits the triangle tree of a mesh collider whose vertices were rewritten lazily; the outer
+/// bounds become exactly what an eager refit gives. Does nothing when the tree is current.
+void FinishMeshRefit(Collider::Impl& ci);
+
 inline const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<const PhysicsProxy*>(o->getUserPointer()) : nullptr;
 }
@@ -84,6 +88,10 @@ struct Collider::Impl {
   std::vector<float> meshScaled;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   btGImpactMeshShape* gimpact = nullptr;  // == shape when the mesh is built
+  // The per-frame refit only writes the vertices and the outer bounds; the triangle tree inside
+  // is refit when something could touch the mesh or a query reads it (FinishMeshRefit).
+  bool treeStale = false;
+  bool staleListed = false;  // in the world's list of meshes waiting for their tree
 
   /// The world pose of the collision object: the object's pose moved by the scaled center.
   btTransform WorldPose(Vec3 pos, Quat rot, Vec3 scale) const;

@@ -200,6 +200,7 @@ struct PhysicsWorld::State {
     world.removeRigidBody(b);
   }
   std::vector<const btCollisionObject*> moved;  // scratch for SyncPoses
+  std::vector<Collider*> staleMeshes;           // meshes whose triangle tree waits for a refit
 };
 
 PhysicsWorld::PhysicsWorld() : s_(std::make_unique<State>()) {
@@ -253,6 +254,9 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
   State& s = *s_;
   Collider::Impl& ci = *c.impl();
+  FinishMeshRefit(ci);  // it may come back; its tree is then current
+  if (ci.staleListed) std::erase(s.staleMeshes, &c);
+  ci.staleListed = false;
   if (ci.inWorld) s.RemoveObject(ci.object.get());
   ci.inWorld = false;
   if (ci.mode == Mode::InBody && ci.inBody) {
@@ -294,6 +298,10 @@ void PhysicsWorld::Remove(Rigidbody& r) {
 
 void PhysicsWorld::ShapeRefit(Collider& c) {
   Collider::Impl& ci = *c.impl();
+  if (ci.treeStale && !ci.staleListed) {
+    ci.staleListed = true;
+    s_->staleMeshes.push_back(&c);
+  }
   if (ci.mode == Mode::Own) {
     ci.aabbDirty = true;
   } else if (ci.mode == Mode::InBody && ci.inBody) {
@@ -676,8 +684,74 @@ void PhysicsWorld::Step(float dt) {
   s.aabbsStale = true;
 }
 
+namespace {
+
+/// Whether the broadphase holds anything within `reach` of `o` that may form a pair with it.
+struct PairNear : btBroadphaseAabbCallback {
+  const btCollisionObject* self = nullptr;
+  const uint32_t* masks = nullptr;
+  bool found = false;
+  bool process(const btBroadphaseProxy* p) override {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o != self && PairAllowed(ProxyOf(self), ProxyOf(o), masks)) found = true;
+    return !found;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::FinishMeshRefits(bool onlyNear) {
+  State& s = *s_;
+  // Nothing moves a metre in one substep (that is 480 m/s), so a mesh with nothing that close
+  // cannot be touched before the next check; its outer bounds are already exact enough for the
+  // broadphase to leave it alone.
+  constexpr btScalar kReach = 1;
+  size_t keep = 0;
+  for (size_t i = 0; i < s.staleMeshes.size(); ++i) {
+    Collider* c = s.staleMeshes[i];
+    Collider::Impl& ci = *c->impl();
+    btCollisionObject* o = nullptr;
+    Rigidbody::Impl* ri = nullptr;
+    if (ci.mode == Mode::Own && ci.inWorld) {
+      o = ci.object.get();
+    } else if (ci.mode == Mode::InBody && ci.inBody && ci.inBody->impl()->inWorld) {
+      ri = ci.inBody->impl();
+      o = ri->body.get();
+    }
+    bool refit = ci.treeStale && !onlyNear;
+    if (ci.treeStale && onlyNear && o && o->getBroadphaseHandle()) {
+      const btBroadphaseProxy* h = o->getBroadphaseHandle();
+      const btVector3 reach(kReach, kReach, kReach);
+      PairNear near;
+      near.self = o;
+      near.masks = s.layerMasks;
+      s.broadphase.aabbTest(h->m_aabbMin - reach, h->m_aabbMax + reach, near);
+      refit = near.found;
+    }
+    if (refit) {
+      FinishMeshRefit(ci);
+      // The exact bounds, as the eager refit would have given them.
+      if (ri) {
+        if (ri->compound)
+          ri->compound->updateChildTransform(ci.childIndex,
+                                             ri->compound->getChildTransform(ci.childIndex));
+        s.world.updateSingleAabb(ri->body.get());
+      } else if (o) {
+        s.world.updateSingleAabb(o);
+      }
+    }
+    if (ci.treeStale) {
+      s.staleMeshes[keep++] = c;
+    } else {
+      ci.staleListed = false;
+    }
+  }
+  s.staleMeshes.resize(keep);
+}
+
 void PhysicsWorld::PreSubstep() {
   State& s = *s_;
+  if (!s.staleMeshes.empty()) FinishMeshRefits(/*onlyNear=*/true);
   float t = float(s.substep + 1) / float(kSubsteps);
   for (Rigidbody::Impl* ri : s.kinematicBodies) {
     if (!ri->kinematicMoving) continue;
@@ -894,6 +968,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   Vec3 dir = direction / len;
   Reconcile();
   SyncPoses(false);
+  FinishMeshRefits(/*onlyNear=*/false);
 
   // A ray is only as long as the world is wide: a 1e6 m ray would leave hit points centimetres
   // out, as Bullet works with a fraction of the ray's length in single precision.

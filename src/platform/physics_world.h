@@ -60,6 +60,9 @@ class PhysicsWorld {
   void Reconcile();
   void SyncPoses(bool forStep);
   void PreSubstep();
+  /// Refits the trees of lazily refit meshes: all of them, or only those something could touch
+  /// in the coming substep.
+  void FinishMeshRefits(bool onlyNear);
   void PostSubstep();
   void CreateCloth(Cloth& c);
   void StepCloth(Cloth& c, float dt);

@@ -404,6 +404,56 @@ TEST(PhysicsTest, MeshColliderFedNewVerticesStopsOrPassesTheBall) {
   }
 }
 
+// The keeper re-bakes its mesh every frame while the ball is still far off, then the ball
+// arrives: it must meet the pose of the frame it arrives in, not one from before. A ray cast
+// right after a re-bake sees the new pose too, with nothing near the mesh.
+TEST(PhysicsTest, AMeshReBakedEveryFrameIsCurrentWhenTheBallArrivesAndForRays) {
+  for (bool kinematic : {true, false}) {
+    SCOPED_TRACE(kinematic ? "kinematic body" : "static collider");
+    Sim w;
+    GameObject& keeper = w.Object("GoalKeeper", Vec3(0, 0, -50));
+    if (kinematic) {
+      RigidbodyDesc d;
+      d.isKinematic = true;
+      keeper.AddComponent<Rigidbody>(d);
+    }
+    auto& collider = keeper.AddComponent<MeshCollider>();
+    Mesh pose;
+    ArmMesh(pose, 0.2f, 0.7f);
+    collider.SetSharedMesh(&pose);
+    w.Steps(1);
+    auto rebake = [&](float lo, float hi) {
+      ArmMesh(pose, lo, hi);
+      collider.SetSharedMesh(nullptr);
+      collider.SetSharedMesh(&pose);
+    };
+
+    for (int i = 0; i < 5; ++i) {
+      const bool raised = i % 2 == 1;
+      rebake(raised ? 1.5f : 0.2f, raised ? 2.0f : 0.7f);
+      RaycastHit hit;
+      const bool got = Physics::Raycast(Ray{Vec3(0, 1.75f, -40), Vec3(0, 0, -1)}, hit, 20.f);
+      EXPECT_EQ(got, raised) << i;
+      if (got) {
+        EXPECT_NEAR(hit.point.z, -49.95f, 1e-3f);
+      }
+      w.Steps(1);
+    }
+
+    // A ball on its way at head height; the arm is lowered for the first frames and raised
+    // only in the frame before the ball gets there.
+    auto ball = w.Ball(Vec3(0, 1.75f, -40), Vec3(0, 0, -20), false, 0.3f);
+    for (int frame = 0; frame < 40; ++frame) {
+      const float z = ball.object->transform().position().z;
+      const bool raise = z < -48.5f;
+      rebake(raise ? 1.5f : 0.2f, raise ? 2.0f : 0.7f);
+      w.Steps(1);
+    }
+    EXPECT_GT(ball.object->transform().position().z, -50) << "the raised arm stops the ball";
+    EXPECT_GT(ball.body->velocity().z, 0);
+  }
+}
+
 // Disabling, deactivating, destroying or filtering out the ground lets a ball resting on it
 // fall, even one that has gone to sleep.
 TEST(PhysicsTest, GroundThatLeavesTheWorldLetsTheBallFall) {
