@@ -654,6 +654,22 @@ void PhysicsWorld::Step(float dt) {
   Reconcile();
   SyncPoses(true);
   s.substep = 0;
+  if (!s.staleMeshes.empty()) {
+    // How far anything can go in this step: a mesh with nothing nearer than that cannot be
+    // touched before the next frame's bake, so its triangle tree can wait.
+    btScalar move = 0;
+    for (Rigidbody::Impl* ri : s.dynamicBodies)
+      move = std::max(move, ri->body->getLinearVelocity().length() * dt);
+    for (Rigidbody::Impl* ri : s.kinematicBodies) {
+      btVector3 center;
+      btScalar radius;
+      ri->body->getCollisionShape()->getBoundingSphere(center, radius);
+      btScalar turn = ri->stepStart.getRotation().angleShortestPath(ri->stepTarget.getRotation());
+      move = std::max(move, (ri->stepTarget.getOrigin() - ri->stepStart.getOrigin()).length() +
+                                turn * (radius + center.length()));
+    }
+    FinishMeshRefits(/*onlyNear=*/true, 1 + 2 * move);
+  }
   // dt / 8 is exact in binary, so Bullet's clock never drifts and every step runs 8 substeps.
   s.world.stepSimulation(dt, kSubsteps, dt / kSubsteps);
 
@@ -700,12 +716,8 @@ struct PairNear : btBroadphaseAabbCallback {
 
 }  // namespace
 
-void PhysicsWorld::FinishMeshRefits(bool onlyNear) {
+void PhysicsWorld::FinishMeshRefits(bool onlyNear, float reachBy) {
   State& s = *s_;
-  // Nothing moves a metre in one substep (that is 480 m/s), so a mesh with nothing that close
-  // cannot be touched before the next check; its outer bounds are already exact enough for the
-  // broadphase to leave it alone.
-  constexpr btScalar kReach = 1;
   size_t keep = 0;
   for (size_t i = 0; i < s.staleMeshes.size(); ++i) {
     Collider* c = s.staleMeshes[i];
@@ -721,7 +733,7 @@ void PhysicsWorld::FinishMeshRefits(bool onlyNear) {
     bool refit = ci.treeStale && !onlyNear;
     if (ci.treeStale && onlyNear && o && o->getBroadphaseHandle()) {
       const btBroadphaseProxy* h = o->getBroadphaseHandle();
-      const btVector3 reach(kReach, kReach, kReach);
+      const btVector3 reach(reachBy, reachBy, reachBy);
       PairNear near;
       near.self = o;
       near.masks = s.layerMasks;
@@ -751,7 +763,6 @@ void PhysicsWorld::FinishMeshRefits(bool onlyNear) {
 
 void PhysicsWorld::PreSubstep() {
   State& s = *s_;
-  if (!s.staleMeshes.empty()) FinishMeshRefits(/*onlyNear=*/true);
   float t = float(s.substep + 1) / float(kSubsteps);
   for (Rigidbody::Impl* ri : s.kinematicBodies) {
     if (!ri->kinematicMoving) continue;
@@ -968,7 +979,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   Vec3 dir = direction / len;
   Reconcile();
   SyncPoses(false);
-  FinishMeshRefits(/*onlyNear=*/false);
+  FinishMeshRefits(/*onlyNear=*/false, 0);
 
   // A ray is only as long as the world is wide: a 1e6 m ray would leave hit points centimetres
   // out, as Bullet works with a fraction of the ray's length in single precision.

@@ -60,9 +60,9 @@ class PhysicsWorld {
   void Reconcile();
   void SyncPoses(bool forStep);
   void PreSubstep();
-  /// Refits the trees of lazily refit meshes: all of them, or only those something could touch
-  /// in the coming substep.
-  void FinishMeshRefits(bool onlyNear);
+  /// Refits the trees of lazily refit meshes: all of them, or only those with anything that may
+  /// pair with them within `reach` metres of their bounds.
+  void FinishMeshRefits(bool onlyNear, float reach);
   void PostSubstep();
   void CreateCloth(Cloth& c);
   void StepCloth(Cloth& c, float dt);
