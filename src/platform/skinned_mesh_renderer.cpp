@@ -67,6 +67,18 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out, bool withNormals) {
       continue;
     }
     const BoneWeight& bw = src->boneWeights[v];
+    // Most vertices follow one bone fully: no blend (the same values the blend gives).
+    if (bw.weight[0] == 1 && !(bw.weight[1] > 0) && !(bw.weight[2] > 0) && !(bw.weight[3] > 0) &&
+        bw.bone[0] >= 0 && size_t(bw.bone[0]) < boneCount) {
+      const Mat4& m = skin_[size_t(bw.bone[0])];
+      const Vec3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
+      out.vertices[v] = (c0 * p.x + c1 * p.y) + (c2 * p.z + c3);
+      if (!withNormals) continue;
+      Vec3 tn = c0 * nrm.x + c1 * nrm.y + c2 * nrm.z;
+      float len = glm::length(tn);
+      out.normals[v] = len > 1e-12f ? tn / len : nrm;
+      continue;
+    }
     Vec3 c0(0.f), c1(0.f), c2(0.f), c3(0.f);
     float total = 0;
     for (int k = 0; k < 4; ++k) {
