@@ -416,18 +416,11 @@ MeshCollider::MeshCollider() {
   impl()->isMesh = true;
 }
 
-void MeshCollider::SetSharedMesh(const Mesh* mesh) {
-  mesh_ = mesh;
-  Impl& ci = *impl();
-  if (!mesh) {
-    // Not marked dirty: the keeper hands the new mesh over at once, every frame. A collider
-    // still without one at the next step is found then and leaves the world.
-    ci.hasMesh = false;
-    return;
-  }
-  // Copy the triangles of every submesh; a triangle naming a missing vertex is dropped.
+namespace {
+/// Copies the triangles of every submesh; a triangle naming a missing vertex is dropped.
+void CopyMeshTriangles(Collider::Impl& ci, const Mesh& m) {
+  const Mesh* mesh = &m;
   size_t before = ci.meshIndices.size();
-  ci.meshLocal = mesh->vertices;
   ci.meshIndices.clear();
   ci.meshIndices.reserve(before);
   uint32_t n = uint32_t(mesh->vertices.size());
@@ -443,6 +436,25 @@ void MeshCollider::SetSharedMesh(const Mesh* mesh) {
       ci.meshIndices.push_back(int(sub[i + 2]));
     }
   }
+  ci.meshSourceSubmeshes = mesh->submeshes;
+  ci.meshSourceVertexCount = mesh->vertices.size();
+}
+}  // namespace
+
+void MeshCollider::SetSharedMesh(const Mesh* mesh) {
+  mesh_ = mesh;
+  Impl& ci = *impl();
+  if (!mesh) {
+    // Not marked dirty: the keeper hands the new mesh over at once, every frame. A collider
+    // still without one at the next step is found then and leaves the world.
+    ci.hasMesh = false;
+    return;
+  }
+  ci.meshLocal = mesh->vertices;
+  // A re-baked pose has the triangles it had last time: those need no second copy.
+  const bool sameTriangles = ci.meshSourceVertexCount == mesh->vertices.size() &&
+                             ci.meshSourceSubmeshes == mesh->submeshes;
+  if (!sameTriangles) CopyMeshTriangles(ci, *mesh);
   ci.hasMesh = !ci.meshIndices.empty();
   if (!ci.hasMesh) return;
   Vec3 scale = transform().lossyScale();

@@ -85,6 +85,9 @@ struct Collider::Impl {
   bool hasMesh = false;
   std::vector<Vec3> meshLocal;
   std::vector<int> meshIndices;
+  // The source's triangles and vertex count that meshIndices was copied from.
+  std::vector<std::vector<uint32_t>> meshSourceSubmeshes;
+  size_t meshSourceVertexCount = 0;
   std::vector<float> meshScaled;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   btGImpactMeshShape* gimpact = nullptr;  // == shape when the mesh is built
