@@ -330,12 +330,18 @@ void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
     FinishMeshRefit(ci);
     return;
   }
+  // The bounds of the vertices the triangles use (every vertex, for a baked body).
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-  for (int i : ci.meshIndices) {
-    const float* v = &ci.meshScaled[3 * size_t(i)];
+  auto grow = [&](size_t i) {
+    const float* v = &ci.meshScaled[3 * i];
     btVector3 p(v[0], v[1], v[2]);
     lo.setMin(p);
     hi.setMax(p);
+  };
+  if (ci.meshUsesAllVertices) {
+    for (size_t i = 0; i < ci.meshLocal.size(); ++i) grow(i);
+  } else {
+    for (int i : ci.meshIndices) grow(size_t(i));
   }
   const btVector3 margin(kMeshMargin, kMeshMargin, kMeshMargin);
   static_cast<MeshShape*>(ci.gimpact)->SetOuterBounds(lo - margin, hi + margin);
@@ -438,6 +444,9 @@ void CopyMeshTriangles(Collider::Impl& ci, const Mesh& m) {
   }
   ci.meshSourceSubmeshes = mesh->submeshes;
   ci.meshSourceVertexCount = mesh->vertices.size();
+  std::vector<bool> used(mesh->vertices.size(), false);
+  for (int i : ci.meshIndices) used[size_t(i)] = true;
+  ci.meshUsesAllVertices = std::find(used.begin(), used.end(), false) == used.end();
 }
 }  // namespace
 

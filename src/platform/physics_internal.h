@@ -88,6 +88,7 @@ struct Collider::Impl {
   // The source's triangles and vertex count that meshIndices was copied from.
   std::vector<std::vector<uint32_t>> meshSourceSubmeshes;
   size_t meshSourceVertexCount = 0;
+  bool meshUsesAllVertices = false;  // every vertex is in some triangle
   std::vector<float> meshScaled;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   btGImpactMeshShape* gimpact = nullptr;  // == shape when the mesh is built
