@@ -322,29 +322,35 @@ class MeshShape final : public btGImpactMeshShape {
 };
 
 /// Refits the mesh shape to the vertices and indices now in `ci` (same triangle count). Lazily,
-/// only the vertices and the outer bounds (what the broadphase reads) are updated at once.
+/// only the outer bounds (what the broadphase reads) are updated at once; the vertices Bullet
+/// reads and the tree wait for FinishMeshRefit.
 void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
-  WriteScaledVertices(ci, scale);
   if (!lazy) {
+    WriteScaledVertices(ci, scale);
+    ci.verticesStale = false;
     ci.treeStale = true;
     FinishMeshRefit(ci);
     return;
   }
-  // The bounds of the vertices the triangles use (every vertex, for a baked body).
-  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  // The bounds of the vertices the triangles use (every vertex, for a baked body), taken before
+  // scaling: scaling by a positive factor keeps the order of floats, a negative one swaps the
+  // ends, so these are exactly the bounds of the scaled vertices.
+  Vec3 lo(BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT);
   auto grow = [&](size_t i) {
-    const float* v = &ci.meshScaled[3 * i];
-    btVector3 p(v[0], v[1], v[2]);
-    lo.setMin(p);
-    hi.setMax(p);
+    const Vec3 p = ci.meshLocal[i];
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
   };
   if (ci.meshUsesAllVertices) {
     for (size_t i = 0; i < ci.meshLocal.size(); ++i) grow(i);
   } else {
     for (int i : ci.meshIndices) grow(size_t(i));
   }
+  Vec3 a = lo * scale, b = hi * scale;
   const btVector3 margin(kMeshMargin, kMeshMargin, kMeshMargin);
-  static_cast<MeshShape*>(ci.gimpact)->SetOuterBounds(lo - margin, hi + margin);
+  static_cast<MeshShape*>(ci.gimpact)
+      ->SetOuterBounds(ToBt(glm::min(a, b)) - margin, ToBt(glm::max(a, b)) + margin);
+  ci.verticesStale = true;
   ci.treeStale = true;
 }
 
@@ -364,7 +370,7 @@ void BuildMeshShape(Collider::Impl& ci, Vec3 scale) {
   shape->updateBound();
   ci.gimpact = shape.get();
   ci.shape = std::move(shape);
-  ci.treeStale = false;
+  ci.treeStale = ci.verticesStale = false;
 }
 
 }  // namespace
@@ -373,6 +379,8 @@ void FinishMeshRefit(Collider::Impl& ci) {
   if (!ci.treeStale) return;
   ci.treeStale = false;
   if (!ci.gimpact) return;
+  if (ci.verticesStale) WriteScaledVertices(ci, ci.builtScale);  // lazy refits keep the scale
+  ci.verticesStale = false;
   ci.gimpact->postUpdate();
   ci.gimpact->updateBound();
 }
