@@ -65,8 +65,9 @@ struct Collider::Impl {
   PhysicsProxy proxy;
   std::unique_ptr<btCollisionShape> shape;  // sized for `builtScale`; null until built
   Vec3 builtScale{0};
-  float innerRadius = 0;   // radius of a sphere that fits inside the shape
-  bool shapeDirty = true;  // size, scale or mesh changed since the shape was built
+  float innerRadius = 0;                 // radius of a sphere that fits inside the shape
+  bool shapeDirty = true;                // size, scale or mesh changed since the shape was built
+  uint64_t scaleCheckedVersion = ~0ull;  // world version whose scale matched builtScale
 
   // Where the collider lives now (decided by PhysicsWorld::Reconcile).
   enum class Mode : uint8_t { Off, InBody, Own };

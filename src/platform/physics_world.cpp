@@ -339,9 +339,15 @@ void PhysicsWorld::Reconcile() {
   for (Collider* c : s.colliders) {
     Collider::Impl& ci = *c->impl();
     if (ci.mode == Mode::Off) continue;
-    if (c->transform().lossyScale() != ci.builtScale) {
-      ci.shapeDirty = true;
-      dirty_ = true;
+    // The scale can only have changed if the world pose did.
+    const uint64_t version = c->transform().worldVersion();
+    if (version != ci.scaleCheckedVersion) {
+      if (c->transform().lossyScale() != ci.builtScale) {
+        ci.shapeDirty = true;
+        dirty_ = true;
+      } else {
+        ci.scaleCheckedVersion = version;
+      }
     }
     if (ci.proxy.layer != c->gameObject().layer()) dirty_ = true;
     if (!ci.hasMesh && ci.isMesh) dirty_ = true;  // a mesh collider left without a mesh
