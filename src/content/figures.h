@@ -1,0 +1,106 @@
+// The striker and the keeper: humanoid figures dressed from the outfit textures, with the
+// hair models in their hair container and their animation states.
+//
+// Figure layout (from the rig, platform/humanoid.h): the body at figure:0/0 with eight
+// material slots, the never-drawn collision body at figure:0/1, the bones from figure:1 and
+// the hair container at figure:1/0/2/0/1/0.
+//
+// The run-up: the match moves the striker straight at the ball at 2 m/s from its run-up spot
+// while "LRun" or "RRun" plays, and the clip's "ShootBall" event fires when the kicking foot
+// reaches the ball. That only holds when the striker starts from StrikerStartPos() facing
+// StrikerStartYaw() (or the free-kick spot from FreekickStrikerSpot()), so the scenes take
+// their run-up spots from here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "content/outfits.h"
+#include "platform/animation.h"
+#include "platform/humanoid.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace sk {
+
+class GameObject;
+class Scene;
+class SkinnedMeshRenderer;
+class Transform;
+
+namespace content {
+
+// --- The pitch the clips are made for ---
+inline constexpr float kBallRadius = 0.11f;
+/// The penalty spot on the ground, 11 m out from the goal line at z = -52.5.
+inline constexpr Vec3 kPenaltySpot{0, 0, -41.5f};
+inline constexpr float kGoalLineZ = -52.5f;
+inline constexpr float kGoalWidth = 7.32f;
+inline constexpr float kGoalHeight = 2.44f;
+/// The run-up spot lies this far behind the ball and this far to the side.
+inline constexpr float kRunUpBack = 1.9f;
+inline constexpr float kRunUpSide = 1.1f;
+/// The speed at which the match carries the striker to the ball.
+inline constexpr float kRunUpSpeed = 2.f;
+inline constexpr float kStrikerHeight = 1.8f;
+inline constexpr float kKeeperHeight = 1.9f;
+
+// --- Event names the actors listen for ---
+inline constexpr const char* kKickEvent = "ShootBall";
+inline constexpr const char* kDropBallEvent = "DropBall";
+
+/// The striker's run-up spot for a ball resting at `ballSpot` (on the ground) with the goal
+/// towards -z: the left spot (the striker's left is +x) or the right one.
+Vec3 StrikerStartPos(Vec3 ballSpot, bool rightSide);
+/// Facing (yaw in degrees) on that spot: straight at the ball.
+float StrikerStartYaw(bool rightSide);
+/// The striker's spot and facing for a free kick from a ball at `ballPos` whose yaw is
+/// `ballYaw` (180 aims at the goal like a penalty). Free kicks are always taken from the left.
+void FreekickStrikerSpot(Vec3 ballPos, float ballYaw, Vec3& position, float& yaw);
+/// Seconds from the start of "LRun" or "RRun" to its kick event.
+float KickEventTime();
+/// Seconds from the start of "DropBall" to its event.
+float DropBallEventTime();
+
+struct FigureOptions {
+  std::string name = "Footballer";
+  Transform* parent = nullptr;
+  Vec3 position{0};
+  float yaw = 0;  // degrees about y
+  uint64_t seed = 1;
+  Color skin = Color::Hex(0xd9a27a);
+  OutfitIndices outfit;
+  int hair = 0;  // hair value: 0 none, k shows model k - 1
+};
+
+/// Handles to a built figure.
+struct Figure {
+  Ref<GameObject> root;
+  HumanoidRig rig;
+};
+
+/// The striker figure with its states: "Idle-0", "Walk", "DropBall", "Walk Backward",
+/// "LRun", "RRun", "Joy0".."Joy4", "NotHappy-0", "Win", "Lose".
+Figure BuildStriker(Scene& scene, const FigureOptions& options = {});
+/// The keeper figure in its keeper kit with its states: "Walk", "Idle-0".."Idle-2" and the
+/// nine dives named after the goal zones. Add the MeshCollider and bake KeeperCollisionBody
+/// into it.
+Figure BuildKeeper(Scene& scene, const FigureOptions& options = {});
+
+/// The shared state tables (made once).
+AnimatorControllerPtr StrikerController();
+AnimatorControllerPtr KeeperController();
+
+/// The keeper's low-poly collision body (figure:0/1), or null for a figure without one.
+SkinnedMeshRenderer* KeeperCollisionBody(GameObject& keeperRoot);
+/// The keeper's jersey, a kit no outfield uniform uses.
+const TexturePtr& KeeperKitTexture();
+
+/// Where a dive to `zone` aims the keeper's hands, relative to the keeper's feet with the
+/// keeper facing +z: x across (the striker's left is +x), y up. Zero for an unknown zone.
+Vec2 DiveTarget(const std::string& zone);
+/// Seconds from the start of a side or high dive to the moment the hands reach its target.
+inline constexpr float kDiveReachSeconds = 0.5f;
+
+}  // namespace content
+}  // namespace sk
