@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "content/hair.h"
 #include "content/handles.h"
 #include "content/outfits.h"
+#include "content/sounds.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -331,6 +333,82 @@ TEST_F(AssetsTest, DivesReachTheirZonesInTime) {
       EXPECT_GT(glm::length(at04 - corner), 0.6f);
     }
   }
+}
+
+// [SECTION] Sounds
+
+TEST_F(AssetsTest, EverySoundIsMadeAudibleAndWithinRange) {
+  struct Case {
+    const char* what;
+    AudioClipPtr clip;
+    float minSeconds, maxSeconds;
+  };
+  const Case cases[] = {{"kick", KickSound(), 0.1f, 0.6f},
+                        {"post", PostSound(), 0.4f, 2.f},
+                        {"board", BoardSound(), 0.1f, 1.f},
+                        {"whistle", WhistleSound(), 0.5f, 2.f},
+                        {"penalty whistle", PenaltyWhistleSound(), 0.2f, 1.f},
+                        {"start", StartSound(), 1.f, 5.f},
+                        {"cheer", CheerSound(), 2.f, 8.f},
+                        {"click", ButtonClickSound(), 0.02f, 0.2f},
+                        {"normal goal", NormalGoalLine(), 0.4f, 6.f},
+                        {"awesome 1", AwesomeGoalLine1(), 0.4f, 6.f},
+                        {"awesome 2", AwesomeGoalLine2(), 0.4f, 6.f},
+                        {"first penalty", FirstPenaltyLine(), 0.4f, 6.f},
+                        {"penalty", PenaltyLine(), 0.2f, 4.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.clip);
+    EXPECT_GE(c.clip->length(), c.minSeconds);
+    EXPECT_LE(c.clip->length(), c.maxSeconds);
+    float peak = 0;
+    double energy = 0;
+    for (float s : c.clip->samples) {
+      ASSERT_TRUE(std::isfinite(s));
+      peak = std::max(peak, std::fabs(s));
+      energy += double(s) * double(s);
+    }
+    EXPECT_LE(peak, 1.f);
+    EXPECT_GT(peak, 0.3f) << "loud enough to hear";
+    EXPECT_GT(energy / double(c.clip->samples.size()), 1e-4) << "not a click in silence";
+  }
+  // Made once.
+  EXPECT_EQ(KickSound().get(), KickSound().get());
+  EXPECT_NE(AwesomeGoalLine1()->samples, AwesomeGoalLine2()->samples);
+}
+
+TEST_F(AssetsTest, CrowdTakesDifferAndLoopWithoutASeam) {
+  const auto& takes = CrowdMurmurs();
+  ASSERT_GE(takes.size(), 2u) << "the stands need two takes to alternate";
+  for (size_t i = 0; i < takes.size(); ++i) {
+    const auto& s = takes[i]->samples;
+    ASSERT_GT(s.size(), 1000u);
+    // Across the loop point the signal moves no more than it does between any neighbours.
+    float biggestStep = 0;
+    for (size_t k = 1; k < s.size(); ++k)
+      biggestStep = std::max(biggestStep, std::fabs(s[k] - s[k - 1]));
+    EXPECT_LE(std::fabs(s.front() - s.back()), biggestStep + 1e-6f) << i;
+    for (size_t j = i + 1; j < takes.size(); ++j) EXPECT_NE(takes[i]->samples, takes[j]->samples);
+  }
+}
+
+TEST_F(AssetsTest, AnnouncerLinesFallBackToStandInsWithoutTheirFiles) {
+  for (const char* line :
+       {"NormalGoal", "AwesomeGoal1", "AwesomeGoal2", "FirstPenalty", "Penalty"}) {
+    SCOPED_TRACE(line);
+    AudioClipPtr missing = LoadAnnouncerLine(line, "/nonexistent/voices");
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(IsSpokenLine(*missing));
+    EXPECT_GT(missing->length(), 0.3f);
+    // Where the build rendered the lines (espeak-ng installed), the spoken one is used.
+    AudioClipPtr found = LoadAnnouncerLine(line, VoicesDirectory());
+    ASSERT_TRUE(found);
+    if (std::filesystem::exists(std::filesystem::path(VoicesDirectory()) / "penalty.wav")) {
+      EXPECT_TRUE(IsSpokenLine(*found));
+    }
+  }
+  EXPECT_EQ(LoadAnnouncerLine("NoSuchLine", VoicesDirectory()), nullptr);
+  EXPECT_EQ(ErrorLines("wav"), 0) << "a missing line is not an error";
 }
 
 }  // namespace
