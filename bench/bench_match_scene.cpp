@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include "content/match_scene.h"
-#include "content/sounds.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -31,18 +30,5 @@ void BM_BuildMatchSceneTraining(benchmark::State& s) {
 BENCHMARK(BM_BuildMatchScenePenalty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMatchSceneFreekick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMatchSceneTraining)->Unit(benchmark::kMillisecond);
-
-// The one-off cost of a cold process: every texture, sprite, outfit and sound made from
-// nothing, then the scene.
-void BM_FirstMatchSceneCold(benchmark::State& state) {
-  sk::Log::SetQuiet(true);
-  for (auto _ : state) {
-    sk::Engine engine;
-    sk::content::RegisterMatchScenes(engine.scenes());
-    engine.LoadSceneNow("Offline 1");
-    engine.Frame(1.f / 60.f);
-  }
-}
-BENCHMARK(BM_FirstMatchSceneCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

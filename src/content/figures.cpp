@@ -7,7 +7,9 @@
 #include "content/figures.h"
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/meshes.h"
@@ -18,83 +20,111 @@
 #include "platform/scene.h"
 #include "platform/skinned_mesh_renderer.h"
 
+#if __has_include("platform/humanoid.h")
+#include "platform/humanoid.h"
+#define SK_HAVE_HUMANOID 1
+#else
+#define SK_HAVE_HUMANOID 0
+#endif
+
 namespace sk::content {
 
 // [SECTION] Skeleton and body
 
 namespace {
 
+#if SK_HAVE_HUMANOID
+
+void BuildSkeletonAndBody(GameObject& root, FigureRole role) {
+  HumanoidOptions opt;
+  // White, so the outfit textures show their own colours.
+  opt.skin = opt.shirt = opt.sleeves = opt.collar = opt.shorts = opt.shoes = opt.socks =
+      Color::White();
+  opt.build = role == FigureRole::Keeper ? 1.1f : 1.0f;
+  opt.addAnimator = false;
+  HumanoidRig rig = BuildHumanoid(root, opt);
+  const OutfitTextures& o = Outfits();
+  const bool keeper = role == FigureRole::Keeper;
+  auto& mats = rig.body->sharedMaterials;
+  const TexturePtr slots[8] = {o.skin,
+                               keeper ? o.keeperKit : o.uniforms[0],
+                               keeper ? o.keeperKit : o.uniforms[0],
+                               keeper ? o.keeperKit : o.uniforms[0],
+                               keeper ? o.keeperKit : o.uniforms[0],
+                               keeper ? o.shorts[3] : o.shorts[0],
+                               o.shoes[0],
+                               keeper ? o.socks[3] : o.socks[0]};
+  for (size_t i = 0; i < mats.size() && i < 8; ++i) {
+    // Each figure owns its slot materials, so dressing one never dresses another.
+    mats[i] = std::make_shared<Material>(*mats[i]);
+    mats[i]->SetMainTexture(slots[i]);
+  }
+}
+
+#else
+
+// A stand-in skeleton with the same names and child order as the content rig, so paths and
+// clips are the same either way.
 struct BoneDef {
   const char* name;
-  int parent;  // index into the table, -1 for the armature
-  Vec3 local;
+  int parent;  // index into the table, -1 for the figure root
+  Vec3 world;  // rest position in figure space
 };
-
-// Child order matters: Hips:2 is the spine, Chest:1 the neck, so the head (the hair container)
-// sits at figure:1/0/2/0/1/0.
 const BoneDef kBones[] = {
-    {"Hips", -1, {0, 0.95f, 0}},           // 0
-    {"LeftUpLeg", 0, {-0.1f, -0.05f, 0}},  // 1
-    {"LeftLeg", 1, {0, -0.42f, 0}},        // 2
-    {"LeftFoot", 2, {0, -0.42f, 0}},       // 3
-    {"RightUpLeg", 0, {0.1f, -0.05f, 0}},  // 4
-    {"RightLeg", 4, {0, -0.42f, 0}},       // 5
-    {"RightFoot", 5, {0, -0.42f, 0}},      // 6
-    {"Spine", 0, {0, 0.12f, 0}},           // 7
-    {"Chest", 7, {0, 0.22f, 0}},           // 8
-    {"LeftArm", 8, {-0.23f, 0.17f, 0}},    // 9
-    {"LeftForeArm", 9, {0, -0.27f, 0}},    // 10
-    {"LeftHand", 10, {0, -0.25f, 0}},      // 11
-    {"Neck", 8, {0, 0.24f, 0}},            // 12
-    {"Head", 12, {0, 0.07f, 0}},           // 13
-    {"RightArm", 8, {0.23f, 0.17f, 0}},    // 14
-    {"RightForeArm", 14, {0, -0.27f, 0}},  // 15
-    {"RightHand", 15, {0, -0.25f, 0}},     // 16
+    {"Hips", -1, {0, 0.98f, 0}},                   // 0
+    {"Spine", 0, {0, 1.10f, 0}},                   // 1
+    {"FrontSocket", 1, {0, 1.12f, 0.11f}},         // 2
+    {"BackSocket", 1, {0, 1.28f, -0.11f}},         // 3
+    {"Chest", 1, {0, 1.26f, 0}},                   // 4
+    {"Neck", 4, {0, 1.47f, 0}},                    // 5
+    {"CollarSocket", 5, {0, 1.47f, 0.07f}},        // 6
+    {"Head", 5, {0, 1.58f, 0.005f}},               // 7
+    {"Hair", 7, {0, 1.58f, 0.005f}},               // 8
+    {"LeftShoulder", 4, {-0.05f, 1.43f, 0}},       // 9
+    {"LeftUpperArm", 9, {-0.19f, 1.43f, 0}},       // 10
+    {"LeftLowerArm", 10, {-0.205f, 1.15f, 0}},     // 11
+    {"LeftHand", 11, {-0.22f, 0.89f, 0}},          // 12
+    {"RightShoulder", 4, {0.05f, 1.43f, 0}},       // 13
+    {"RightUpperArm", 13, {0.19f, 1.43f, 0}},      // 14
+    {"RightLowerArm", 14, {0.205f, 1.15f, 0}},     // 15
+    {"RightHand", 15, {0.22f, 0.89f, 0}},          // 16
+    {"LeftUpperLeg", 0, {-0.095f, 0.93f, 0}},      // 17
+    {"LeftLowerLeg", 17, {-0.1f, 0.51f, 0.015f}},  // 18
+    {"LeftFoot", 18, {-0.1f, 0.09f, 0}},           // 19
+    {"RightUpperLeg", 0, {0.095f, 0.93f, 0}},      // 20
+    {"RightLowerLeg", 20, {0.1f, 0.51f, 0.015f}},  // 21
+    {"RightFoot", 21, {0.1f, 0.09f, 0}},           // 22
 };
 constexpr int kBoneCount = int(std::size(kBones));
 
-std::string BonePath(int i) {
-  std::string path = kBones[i].name;
-  for (int p = kBones[i].parent; p >= 0; p = kBones[p].parent)
-    path = std::string(kBones[p].name) + "/" + path;
-  return "Armature/" + path;
-}
-
 struct PartDef {
   int bone;
-  Vec3 center, size;
-  int slot;
+  Vec3 center, size;  // centre in figure space
+  int slot;           // 0 skin, 1-4 shirt, 5 shorts, 6 shoes, 7 socks
 };
-
-// Slots: 0 skin, 1-4 shirt, 5 shorts, 6 shoes, 7 socks.
 const PartDef kParts[] = {
-    {0, {0, -0.02f, 0}, {0.34f, 0.2f, 0.2f}, 5},    // pelvis
-    {1, {0, -0.12f, 0}, {0.16f, 0.26f, 0.17f}, 5},  // thighs in shorts
-    {4, {0, -0.12f, 0}, {0.16f, 0.26f, 0.17f}, 5},
-    {1, {0, -0.33f, 0}, {0.13f, 0.2f, 0.14f}, 0},  // knees
-    {4, {0, -0.33f, 0}, {0.13f, 0.2f, 0.14f}, 0},
-    {2, {0, -0.2f, 0}, {0.12f, 0.42f, 0.13f}, 7},  // shins in socks
-    {5, {0, -0.2f, 0}, {0.12f, 0.42f, 0.13f}, 7},
-    {3, {0, -0.01f, 0.06f}, {0.11f, 0.1f, 0.27f}, 6},  // boots
-    {6, {0, -0.01f, 0.06f}, {0.11f, 0.1f, 0.27f}, 6},
-    {7, {0, 0.11f, 0}, {0.36f, 0.26f, 0.2f}, 1},    // belly
-    {8, {0, 0.1f, 0}, {0.44f, 0.3f, 0.23f}, 2},     // chest
-    {9, {0, -0.12f, 0}, {0.13f, 0.27f, 0.13f}, 3},  // sleeves
-    {14, {0, -0.12f, 0}, {0.13f, 0.27f, 0.13f}, 4},
-    {10, {0, -0.12f, 0}, {0.1f, 0.25f, 0.1f}, 0},  // forearms
-    {15, {0, -0.12f, 0}, {0.1f, 0.25f, 0.1f}, 0},
-    {11, {0, -0.06f, 0}, {0.09f, 0.12f, 0.07f}, 0},  // hands
-    {16, {0, -0.06f, 0}, {0.09f, 0.12f, 0.07f}, 0},
-    {12, {0, 0.03f, 0}, {0.1f, 0.1f, 0.1f}, 0},         // neck
-    {13, {0, 0.12f, 0}, {0.21f, 0.25f, 0.23f}, 0},      // head
-    {13, {0, 0.1f, 0.125f}, {0.04f, 0.06f, 0.04f}, 0},  // nose
+    {0, {0, 0.96f, 0}, {0.34f, 0.2f, 0.2f}, 5},          // pelvis
+    {17, {-0.095f, 0.8f, 0}, {0.16f, 0.26f, 0.17f}, 5},  // thighs in shorts
+    {20, {0.095f, 0.8f, 0}, {0.16f, 0.26f, 0.17f}, 5},
+    {17, {-0.1f, 0.6f, 0}, {0.13f, 0.18f, 0.14f}, 0},  // knees
+    {20, {0.1f, 0.6f, 0}, {0.13f, 0.18f, 0.14f}, 0},
+    {18, {-0.1f, 0.3f, 0.01f}, {0.12f, 0.42f, 0.13f}, 7},  // shins in socks
+    {21, {0.1f, 0.3f, 0.01f}, {0.12f, 0.42f, 0.13f}, 7},
+    {19, {-0.1f, 0.05f, 0.06f}, {0.11f, 0.1f, 0.27f}, 6},  // boots
+    {22, {0.1f, 0.05f, 0.06f}, {0.11f, 0.1f, 0.27f}, 6},
+    {1, {0, 1.16f, 0}, {0.36f, 0.22f, 0.2f}, 1},       // belly
+    {4, {0, 1.35f, 0}, {0.44f, 0.26f, 0.23f}, 1},      // chest
+    {10, {-0.2f, 1.3f, 0}, {0.13f, 0.27f, 0.13f}, 2},  // sleeves
+    {14, {0.2f, 1.3f, 0}, {0.13f, 0.27f, 0.13f}, 3},
+    {5, {0, 1.49f, 0}, {0.2f, 0.05f, 0.16f}, 4},       // collar
+    {11, {-0.21f, 1.03f, 0}, {0.1f, 0.25f, 0.1f}, 0},  // forearms
+    {15, {0.21f, 1.03f, 0}, {0.1f, 0.25f, 0.1f}, 0},
+    {12, {-0.22f, 0.83f, 0}, {0.09f, 0.12f, 0.07f}, 0},  // hands
+    {16, {0.22f, 0.83f, 0}, {0.09f, 0.12f, 0.07f}, 0},
+    {5, {0, 1.52f, 0}, {0.1f, 0.1f, 0.1f}, 0},          // neck
+    {7, {0, 1.69f, 0}, {0.21f, 0.24f, 0.23f}, 0},       // head
+    {7, {0, 1.67f, 0.125f}, {0.04f, 0.06f, 0.04f}, 0},  // nose
 };
-
-Vec3 BoneBindWorld(int i) {
-  Vec3 p(0);
-  for (int b = i; b >= 0; b = kBones[b].parent) p += kBones[b].local;
-  return p;
-}
 
 MeshPtr BodyMesh() {
   static MeshPtr mesh = [] {
@@ -106,16 +136,16 @@ MeshPtr BodyMesh() {
     for (const PartDef& part : kParts) {
       size_t first = m->vertices.size();
       mb.SetSubmesh(part.slot);
-      mb.Box(BoneBindWorld(part.bone) + part.center, part.size);
+      mb.Box(part.center, part.size);
       m->boneWeights.resize(m->vertices.size());
       for (size_t v = first; v < m->vertices.size(); ++v) {
         m->boneWeights[v].bone = {part.bone, 0, 0, 0};
         m->boneWeights[v].weight = {1, 0, 0, 0};
       }
     }
-    // Bind pose: bones carry no rotation at rest, so each inverse bind is a translation.
+    // Bones rest unrotated, so each inverse bind pose is a translation.
     for (int b = 0; b < kBoneCount; ++b)
-      m->bindposes.push_back(glm::translate(Mat4(1), -BoneBindWorld(b)));
+      m->bindposes.push_back(glm::translate(Mat4(1), -kBones[b].world));
     return m;
   }();
   return mesh;
@@ -127,6 +157,54 @@ MaterialPtr LitTexture(const TexturePtr& tex, const std::string& name) {
   m->SetMainTexture(tex);
   return m;
 }
+
+void BuildSkeletonAndBody(GameObject& root, FigureRole role) {
+  Scene& scene = *root.scene();
+  GameObject& model = scene.CreateObject("Body", &root.transform());
+  GameObject& body = scene.CreateObject("BodyMesh", &model.transform());
+  std::vector<Transform*> bones(kBoneCount, nullptr);
+  for (int i = 0; i < kBoneCount; ++i) {
+    int p = kBones[i].parent;
+    Transform* parent = p < 0 ? &root.transform() : bones[size_t(p)];
+    GameObject& b = scene.CreateObject(kBones[i].name, parent);
+    b.transform().SetLocalPosition(kBones[i].world - (p < 0 ? Vec3(0) : kBones[p].world));
+    bones[size_t(i)] = &b.transform();
+  }
+  auto& smr = body.AddComponent<SkinnedMeshRenderer>();
+  smr.sharedMesh = BodyMesh();
+  for (Transform* b : bones) smr.bones.push_back(Ref<Transform>(b));
+  const OutfitTextures& o = Outfits();
+  const bool keeper = role == FigureRole::Keeper;
+  smr.sharedMaterials.push_back(LitTexture(o.skin, "Skin"));
+  for (int s = 1; s <= 4; ++s)
+    smr.sharedMaterials.push_back(LitTexture(keeper ? o.keeperKit : o.uniforms[0], "Shirt"));
+  smr.sharedMaterials.push_back(LitTexture(keeper ? o.shorts[3] : o.shorts[0], "Shorts"));
+  smr.sharedMaterials.push_back(LitTexture(o.shoes[0], "Shoes"));
+  smr.sharedMaterials.push_back(LitTexture(keeper ? o.socks[3] : o.socks[0], "Socks"));
+}
+
+#endif
+
+// Bone name -> (path below the figure root, rest position), read off a built figure.
+struct Skeleton {
+  std::map<std::string, std::pair<std::string, Vec3>, std::less<>> bones;
+  void Collect(const Transform& t, const std::string& prefix) {
+    for (Transform* c : t.children()) {
+      const std::string& name = c->gameObject().name;
+      std::string path = prefix.empty() ? name : prefix + "/" + name;
+      bones.emplace(name, std::make_pair(path, c->localPosition()));
+      Collect(*c, path);
+    }
+  }
+  std::string Path(std::string_view name) const {
+    auto it = bones.find(name);
+    return it == bones.end() ? std::string(name) : it->second.first;
+  }
+  Vec3 Rest(std::string_view name) const {
+    auto it = bones.find(name);
+    return it == bones.end() ? Vec3(0) : it->second.second;
+  }
+};
 
 }  // namespace
 
@@ -199,77 +277,24 @@ const std::vector<MeshPtr>& HairMeshes() {
 
 }  // namespace
 
-GameObject& BuildFigure(Scene& scene, const std::string& name, Transform* parent, FigureRole role) {
-  GameObject& root = scene.CreateObject(name, parent);
-  GameObject& model = scene.CreateObject("Model", &root.transform());
-  GameObject& body = scene.CreateObject("Body", &model.transform());
-  GameObject& armature = scene.CreateObject("Armature", &root.transform());
-
-  std::vector<Transform*> bones(kBoneCount, nullptr);
-  for (int i = 0; i < kBoneCount; ++i) {
-    Transform* p = kBones[i].parent < 0 ? &armature.transform() : bones[size_t(kBones[i].parent)];
-    GameObject& b = scene.CreateObject(kBones[i].name, p);
-    b.transform().SetLocalPosition(kBones[i].local);
-    bones[size_t(i)] = &b.transform();
-  }
-
-  auto& smr = body.AddComponent<SkinnedMeshRenderer>();
-  smr.sharedMesh = BodyMesh();
-  for (Transform* b : bones) smr.bones.push_back(Ref<Transform>(b));
-  const OutfitTextures& o = Outfits();
-  const bool keeper = role == FigureRole::Keeper;
-  smr.sharedMaterials.push_back(LitTexture(o.skin, "Skin"));
-  for (int s = 1; s <= 4; ++s)
-    smr.sharedMaterials.push_back(LitTexture(keeper ? o.keeperKit : o.uniforms[0], "Shirt"));
-  smr.sharedMaterials.push_back(LitTexture(keeper ? o.shorts[3] : o.shorts[0], "Shorts"));
-  smr.sharedMaterials.push_back(LitTexture(o.shoes[0], "Shoes"));
-  smr.sharedMaterials.push_back(LitTexture(keeper ? o.socks[3] : o.socks[0], "Socks"));
-
-  // The hair models hang under the head, all hidden until the outfit picks one.
-  Transform* head = bones[13];
-  const auto& hairs = HairMeshes();
-  for (int i = 0; i < kHairCount; ++i) {
-    GameObject& h = scene.CreateObject("Hair" + std::to_string(i), head);
-    auto& r = h.AddComponent<MeshRenderer>();
-    r.mesh = hairs[size_t(i)];
-    auto mat = LitTexture(WhiteTexture(), "Hair");
-    mat->SetColor(HairColor(i));
-    r.sharedMaterials.push_back(mat);
-    h.SetActive(false);
-  }
-
-  auto& animator = root.AddComponent<Animator>();
-  switch (role) {
-    case FigureRole::Striker:
-      animator.controller = StrikerController();
-      break;
-    case FigureRole::Keeper:
-      animator.controller = KeeperController();
-      break;
-    case FigureRole::ResultModel:
-      animator.controller = ResultModelController();
-      break;
-  }
-  IKRig& ik = animator.ikRig;
-  ik.leftUpperArm = BonePath(9), ik.leftLowerArm = BonePath(10), ik.leftHand = BonePath(11);
-  ik.rightUpperArm = BonePath(14), ik.rightLowerArm = BonePath(15), ik.rightHand = BonePath(16);
-  ik.leftUpperLeg = BonePath(1), ik.leftLowerLeg = BonePath(2), ik.leftFoot = BonePath(3);
-  ik.rightUpperLeg = BonePath(4), ik.rightLowerLeg = BonePath(5), ik.rightFoot = BonePath(6);
-  ik.head = BonePath(13);
-  return root;
-}
-
 // [SECTION] Clips
 
 namespace {
 
-const std::string kHips = BonePath(0), kLUpLeg = BonePath(1), kLLeg = BonePath(2),
-                  kRUpLeg = BonePath(4), kRLeg = BonePath(5), kSpine = BonePath(7),
-                  kChest = BonePath(8), kLArm = BonePath(9), kLForeArm = BonePath(10),
-                  kRArm = BonePath(14), kRForeArm = BonePath(15), kHead = BonePath(13);
-const Vec3 kHipsRest{0, 0.95f, 0};
+Skeleton gSkeleton;  // read off the first figure built; every figure shares its layout
 
-AnimationClipPtr NewClip(const char* name, float length, bool loop) {
+// Keys by bone name: rotations are turns away from rest, offsets move a bone from its rest.
+struct Keys {
+  AnimationClip& c;
+  void Rot(std::string_view bone, float t, Vec3 e, Ease ease = Ease::InOutSine) {
+    c.AddRotation(gSkeleton.Path(bone), t, e, ease);
+  }
+  void Off(std::string_view bone, float t, Vec3 d, Ease ease = Ease::InOutSine) {
+    c.AddPosition(gSkeleton.Path(bone), t, gSkeleton.Rest(bone) + d, ease);
+  }
+};
+
+AnimationClipPtr NewClip(const std::string& name, float length, bool loop) {
   auto c = std::make_shared<AnimationClip>();
   c->name = name;
   c->length = length;
@@ -278,128 +303,202 @@ AnimationClipPtr NewClip(const char* name, float length, bool loop) {
 }
 
 // Arms hang slightly away from the body at rest.
-void RestArms(AnimationClip& c, float t) {
-  c.AddRotation(kLArm, t, {0, 0, -8});
-  c.AddRotation(kRArm, t, {0, 0, 8});
-  c.AddRotation(kLForeArm, t, {-10, 0, 0});
-  c.AddRotation(kRForeArm, t, {-10, 0, 0});
+void RestArms(Keys k, float t) {
+  k.Rot("LeftUpperArm", t, {0, 0, -8});
+  k.Rot("RightUpperArm", t, {0, 0, 8});
+  k.Rot("LeftLowerArm", t, {-10, 0, 0});
+  k.Rot("RightLowerArm", t, {-10, 0, 0});
 }
 
-// A gait cycle of `period` seconds from `t0` to `t1`; legs swing by `swing` degrees.
-void Gait(AnimationClip& c, float t0, float t1, float period, float swing, bool backwards) {
+// A gait from t0 to t1 with steps of half a `period`; legs swing by `swing` degrees
+// (a negative x turn swings a leg forwards).
+void Gait(Keys k, float t0, float t1, float period, float swing, bool backwards) {
   float dir = backwards ? -1.f : 1.f;
-  int steps = int(std::round((t1 - t0) / (period * 0.5f)));
-  for (int k = 0; k <= steps; ++k) {
-    float t = t0 + float(k) * period * 0.5f;
-    float s = (k % 2 ? 1.f : -1.f) * swing * dir;
-    c.AddRotation(kLUpLeg, t, {s, 0, 0});
-    c.AddRotation(kRUpLeg, t, {-s, 0, 0});
-    c.AddRotation(kLLeg, t, {s < 0 ? 5.f : swing * 0.9f, 0, 0});
-    c.AddRotation(kRLeg, t, {s < 0 ? swing * 0.9f : 5.f, 0, 0});
-    c.AddRotation(kLArm, t, {-s * 0.7f, 0, -8});
-    c.AddRotation(kRArm, t, {s * 0.7f, 0, 8});
-    c.AddPosition(kHips, t, kHipsRest + Vec3(0, k % 2 ? 0.02f : -0.01f, 0));
+  int steps = std::max(1, int(std::round((t1 - t0) / (period * 0.5f))));
+  for (int i = 0; i <= steps; ++i) {
+    float t = t0 + float(i) * period * 0.5f;
+    float s = (i % 2 ? 1.f : -1.f) * swing * dir;
+    k.Rot("LeftUpperLeg", t, {s, 0, 0});
+    k.Rot("RightUpperLeg", t, {-s, 0, 0});
+    k.Rot("LeftLowerLeg", t, {s < 0 ? 5.f : swing * 0.9f, 0, 0});
+    k.Rot("RightLowerLeg", t, {s < 0 ? swing * 0.9f : 5.f, 0, 0});
+    k.Rot("LeftUpperArm", t, {-s * 0.7f, 0, -8});
+    k.Rot("RightUpperArm", t, {s * 0.7f, 0, 8});
+    k.Off("Hips", t, {0, i % 2 ? 0.02f : -0.01f, 0});
   }
 }
 
-AnimationClipPtr Idle(const char* name, float sway) {
+AnimationClipPtr Idle(const std::string& name, float sway) {
   auto c = NewClip(name, 2.f, true);
-  c->AddRotation(kSpine, 0, {0, 0, 0});
-  c->AddRotation(kSpine, 1, {sway, 0, 0});
-  c->AddRotation(kSpine, 2, {0, 0, 0});
-  c->AddPosition(kHips, 0, kHipsRest);
-  c->AddRotation(kLUpLeg, 0, {0, 0, 0});
-  c->AddRotation(kRUpLeg, 0, {0, 0, 0});
-  c->AddRotation(kLLeg, 0, {0, 0, 0});
-  c->AddRotation(kRLeg, 0, {0, 0, 0});
-  RestArms(*c, 0);
+  Keys k{*c};
+  k.Rot("Spine", 0, {0, 0, 0});
+  k.Rot("Spine", 1, {sway, 0, 0});
+  k.Rot("Spine", 2, {0, 0, 0});
+  k.Off("Hips", 0, Vec3(0));
+  for (const char* b : {"LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg"})
+    k.Rot(b, 0, Vec3(0));
+  RestArms(k, 0);
   return c;
 }
 
-AnimationClipPtr RunUp(const char* name, bool rightFoot) {
-  float kick = KickEventTime(kRunUpDistance);
+AnimationClipPtr RunUp(const std::string& name, bool rightFoot) {
+  const float kick = KickEventTime(kRunUpDistance);
   auto c = NewClip(name, kick + 0.6f, false);
-  Gait(*c, 0, kick - 0.3f, 0.5f, 35, false);
-  const std::string& leg = rightFoot ? kRUpLeg : kLUpLeg;
-  const std::string& knee = rightFoot ? kRLeg : kLLeg;
+  Keys k{*c};
+  Gait(k, 0, kick - 0.3f, 0.5f, 35, false);
+  const char* leg = rightFoot ? "RightUpperLeg" : "LeftUpperLeg";
+  const char* knee = rightFoot ? "RightLowerLeg" : "LeftLowerLeg";
   // Back-swing, strike, follow-through.
-  c->AddRotation(leg, kick - 0.15f, {45, 0, 0});
-  c->AddRotation(knee, kick - 0.15f, {80, 0, 0});
-  c->AddRotation(leg, kick, {-30, 0, 0}, Ease::OutQuad);
-  c->AddRotation(knee, kick, {5, 0, 0});
-  c->AddRotation(leg, kick + 0.3f, {-65, 0, 0});
-  c->AddRotation(leg, kick + 0.6f, {-10, 0, 0});
-  c->AddRotation(kSpine, kick - 0.15f, {-8, 0, 0});
-  c->AddRotation(kSpine, kick + 0.3f, {10, 0, 0});
+  k.Rot(leg, kick - 0.15f, {45, 0, 0});
+  k.Rot(knee, kick - 0.15f, {80, 0, 0});
+  k.Rot(leg, kick, {-30, 0, 0}, Ease::OutQuad);
+  k.Rot(knee, kick, {5, 0, 0});
+  k.Rot(leg, kick + 0.3f, {-65, 0, 0});
+  k.Rot(leg, kick + 0.6f, {-10, 0, 0});
+  k.Rot("Spine", kick - 0.15f, {-8, 0, 0});
+  k.Rot("Spine", kick + 0.3f, {10, 0, 0});
   c->AddEvent(kick, "ShootBall");
   return c;
 }
 
-AnimationClipPtr Joy(int n) {
-  auto c = NewClip(("Joy" + std::to_string(n)).c_str(), 1.2f, true);
+AnimationClipPtr Joy(const std::string& name, int n) {
+  auto c = NewClip(name, 1.2f, true);
+  Keys k{*c};
   float lift = 150.f + 8.f * float(n);
-  c->AddRotation(kLArm, 0, {0, 0, -lift});
-  c->AddRotation(kRArm, 0, {0, 0, lift});
-  c->AddRotation(kLArm, 0.6f, {n % 2 ? -20.f : 0.f, 0, -lift + 30});
-  c->AddRotation(kRArm, 0.6f, {n % 2 ? 20.f : 0.f, 0, lift - 30});
-  c->AddRotation(kLArm, 1.2f, {0, 0, -lift});
-  c->AddRotation(kRArm, 1.2f, {0, 0, lift});
-  c->AddPosition(kHips, 0, kHipsRest);
-  c->AddPosition(kHips, 0.3f, kHipsRest + Vec3(0, n >= 2 ? 0.25f : 0.1f, 0));
-  c->AddPosition(kHips, 0.6f, kHipsRest);
-  c->AddRotation(kSpine, 0, {-10.f * float(n % 3), 0, 0});
+  k.Rot("LeftUpperArm", 0, {0, 0, -lift});
+  k.Rot("RightUpperArm", 0, {0, 0, lift});
+  k.Rot("LeftUpperArm", 0.6f, {n % 2 ? -20.f : 0.f, 0, -lift + 30});
+  k.Rot("RightUpperArm", 0.6f, {n % 2 ? 20.f : 0.f, 0, lift - 30});
+  k.Rot("LeftUpperArm", 1.2f, {0, 0, -lift});
+  k.Rot("RightUpperArm", 1.2f, {0, 0, lift});
+  k.Off("Hips", 0, Vec3(0));
+  k.Off("Hips", 0.3f, {0, n >= 2 ? 0.25f : 0.1f, 0});
+  k.Off("Hips", 0.6f, Vec3(0));
+  k.Rot("Spine", 0, {-10.f * float(n % 3), 0, 0});
   return c;
 }
 
-AnimationClipPtr Sulk(const char* name) {
+AnimationClipPtr Sulk(const std::string& name) {
   auto c = NewClip(name, 2.f, true);
-  c->AddRotation(kSpine, 0, {20, 0, 0});
-  c->AddRotation(kHead, 0, {25, 0, 0});
-  c->AddRotation(kLArm, 0, {-40, 0, -150});
-  c->AddRotation(kRArm, 0, {-40, 0, 150});
-  c->AddRotation(kLForeArm, 0, {-100, 0, 0});
-  c->AddRotation(kRForeArm, 0, {-100, 0, 0});
-  c->AddRotation(kHead, 1, {30, 15, 0});
-  c->AddRotation(kHead, 2, {25, 0, 0});
+  Keys k{*c};
+  k.Rot("Spine", 0, {20, 0, 0});
+  k.Rot("Head", 0, {25, 0, 0});
+  k.Rot("LeftUpperArm", 0, {-40, 0, -150});
+  k.Rot("RightUpperArm", 0, {-40, 0, 150});
+  k.Rot("LeftLowerArm", 0, {-100, 0, 0});
+  k.Rot("RightLowerArm", 0, {-100, 0, 0});
+  k.Rot("Head", 1, {30, 15, 0});
+  k.Rot("Head", 2, {25, 0, 0});
   return c;
 }
 
-// A dive towards a zone. The keeper faces +z, so the striker's left ("Left…") is the keeper's
-// right, +x.
-AnimationClipPtr Dive(const char* zone) {
-  std::string z = zone;
-  float side = z.rfind("Left", 0) == 0 ? 1.f : z.rfind("Right", 0) == 0 ? -1.f : 0.f;
-  float height = z.find("Down") != std::string::npos ? 0.3f
-                 : z.find("Up") != std::string::npos ? 1.45f
-                                                     : 0.85f;
+// A dive towards a zone. The keeper faces +z, so the striker's left ("Left...") is the keeper's
+// right, +x; a negative z turn of the hips leans the body towards +x.
+AnimationClipPtr Dive(const std::string& zone) {
+  float side = zone.rfind("Left", 0) == 0 ? 1.f : zone.rfind("Right", 0) == 0 ? -1.f : 0.f;
+  bool down = zone.find("Down") != std::string::npos;
+  bool up = zone.size() >= 2 && zone.compare(zone.size() - 2, 2, "Up") == 0;
+  float height = down ? 0.3f : up ? 1.45f : 0.85f;
   auto c = NewClip(zone, 1.4f, false);
-  c->AddPosition(kHips, 0, kHipsRest);
+  Keys k{*c};
+  k.Off("Hips", 0, Vec3(0));
+  k.Off("Hips", 0.15f, {0, -0.15f, 0});
   if (side != 0) {
-    c->AddPosition(kHips, 0.15f, kHipsRest + Vec3(0, -0.15f, 0));
-    c->AddPosition(kHips, 0.55f, Vec3(side * 1.5f, height, 0), Ease::OutQuad);
-    c->AddPosition(kHips, 1.4f, Vec3(side * 1.7f, 0.2f, 0));
-    c->AddRotation(kHips, 0, {0, 0, 0});
-    c->AddRotation(kHips, 0.55f, {0, 0, -side * (height > 1 ? 55.f : 75.f)});
-    c->AddRotation(kHips, 1.4f, {0, 0, -side * 88.f});
-    float arm = -side * (height > 1 ? 170.f : 120.f);
-    c->AddRotation(kLArm, 0.45f, {0, 0, side > 0 ? -170.f : arm});
-    c->AddRotation(kRArm, 0.45f, {0, 0, side > 0 ? -arm : 170.f});
+    Vec3 rest = gSkeleton.Rest("Hips");
+    k.Off("Hips", 0.55f, Vec3(side * 1.5f, height, 0) - rest, Ease::OutQuad);
+    k.Off("Hips", 1.4f, Vec3(side * 1.7f, 0.2f, 0) - rest);
+    k.Rot("Hips", 0, Vec3(0));
+    k.Rot("Hips", 0.55f, {0, 0, -side * (up ? 55.f : 75.f)});
+    k.Rot("Hips", 1.4f, {0, 0, -side * 88.f});
+    // The arm on the diving side stretches towards the ball, the other follows over the head.
+    k.Rot("LeftUpperArm", 0.45f, {0, 0, side > 0 ? -170.f : -(up ? 170.f : 120.f)});
+    k.Rot("RightUpperArm", 0.45f, {0, 0, side > 0 ? (up ? 170.f : 120.f) : 170.f});
   } else {
-    float rise = height > 1 ? 0.5f : height < 0.5f ? -0.35f : 0.05f;
-    c->AddPosition(kHips, 0.15f, kHipsRest + Vec3(0, -0.15f, 0));
-    c->AddPosition(kHips, 0.5f, kHipsRest + Vec3(0, rise, 0), Ease::OutQuad);
-    c->AddPosition(kHips, 1.4f, kHipsRest + Vec3(0, height < 0.5f ? -0.35f : 0, 0));
-    float arm = height > 1 ? 170.f : height < 0.5f ? 30.f : 80.f;
-    c->AddRotation(kLArm, 0.4f, {height < 0.5f ? -40.f : -60.f, 0, -arm});
-    c->AddRotation(kRArm, 0.4f, {height < 0.5f ? -40.f : -60.f, 0, arm});
-    if (height < 0.5f) {
-      c->AddRotation(kLUpLeg, 0.5f, {-70, 0, -20});
-      c->AddRotation(kRUpLeg, 0.5f, {-70, 0, 20});
-      c->AddRotation(kLLeg, 0.5f, {110, 0, 0});
-      c->AddRotation(kRLeg, 0.5f, {110, 0, 0});
+    float rise = up ? 0.5f : down ? -0.35f : 0.05f;
+    k.Off("Hips", 0.5f, {0, rise, 0}, Ease::OutQuad);
+    k.Off("Hips", 1.4f, {0, down ? -0.35f : 0.f, 0});
+    float arm = up ? 170.f : down ? 30.f : 80.f;
+    k.Rot("LeftUpperArm", 0.4f, {down ? -40.f : -60.f, 0, -arm});
+    k.Rot("RightUpperArm", 0.4f, {down ? -40.f : -60.f, 0, arm});
+    if (down) {
+      k.Rot("LeftUpperLeg", 0.5f, {-70, 0, -20});
+      k.Rot("RightUpperLeg", 0.5f, {-70, 0, 20});
+      k.Rot("LeftLowerLeg", 0.5f, {110, 0, 0});
+      k.Rot("RightLowerLeg", 0.5f, {110, 0, 0});
     }
   }
   return c;
+}
+
+AnimatorControllerPtr gStriker, gKeeper, gResult;
+
+void MakeControllers() {
+  auto striker = std::make_shared<AnimatorController>();
+  striker->Add("Idle-0", Idle("Idle-0", 3));
+  auto walk = NewClip("Walk", 1.f, true);
+  Gait(Keys{*walk}, 0, 1, 1, 25, false);
+  striker->Add("Walk", walk);
+  auto back = NewClip("Walk Backward", 1.f, true);
+  Gait(Keys{*back}, 0, 1, 1, 20, true);
+  striker->Add("Walk Backward", back);
+  // Bend down, let go of the ball near the bottom of the bend, stand up again.
+  auto drop = NewClip("DropBall", 1.767f, false);
+  Keys d{*drop};
+  d.Rot("Spine", 0, Vec3(0));
+  d.Rot("Spine", 0.8f, {40, 0, 0});
+  d.Rot("Spine", 1.767f, Vec3(0));
+  d.Rot("LeftUpperArm", 0.8f, {-70, 0, -10});
+  d.Rot("RightUpperArm", 0.8f, {-70, 0, 10});
+  d.Rot("LeftUpperArm", 1.767f, {0, 0, -8});
+  d.Rot("RightUpperArm", 1.767f, {0, 0, 8});
+  d.Off("Hips", 0, Vec3(0));
+  d.Off("Hips", 0.8f, {0, -0.2f, 0});
+  d.Off("Hips", 1.767f, Vec3(0));
+  drop->AddEvent(0.85f, "DropBall");
+  striker->Add("DropBall", drop);
+  striker->Add("LRun", RunUp("LRun", true));
+  striker->Add("RRun", RunUp("RRun", false));
+  for (int n = 0; n < 5; ++n)
+    striker->Add("Joy" + std::to_string(n), Joy("Joy" + std::to_string(n), n));
+  striker->Add("NotHappy-0", Sulk("NotHappy-0"));
+  striker->Add("Win", Joy("Win", 0));
+  striker->Add("Lose", Sulk("Lose"));
+  striker->defaultState = "Idle-0";
+  gStriker = striker;
+
+  auto keeper = std::make_shared<AnimatorController>();
+  auto kwalk = NewClip("Walk", 1.f, true);
+  Gait(Keys{*kwalk}, 0, 1, 1, 22, false);
+  keeper->Add("Walk", kwalk);
+  for (int i = 0; i < 3; ++i) {
+    std::string name = "Idle-" + std::to_string(i);
+    auto idle = NewClip(name, 1.6f + 0.3f * float(i), true);
+    Keys k{*idle};
+    // The ready stance: knees bent, arms out, a little bounce.
+    k.Off("Hips", 0, {0, -0.08f, 0});
+    k.Off("Hips", idle->length * 0.5f, {0, -0.1f - 0.03f * float(i), 0});
+    k.Off("Hips", idle->length, {0, -0.08f, 0});
+    k.Rot("Spine", 0, {12, 0, 0});
+    k.Rot("LeftUpperLeg", 0, {-15, 0, -6});
+    k.Rot("RightUpperLeg", 0, {-15, 0, 6});
+    k.Rot("LeftLowerLeg", 0, {25, 0, 0});
+    k.Rot("RightLowerLeg", 0, {25, 0, 0});
+    k.Rot("LeftUpperArm", 0, {-20, 0, -35.f - 10.f * float(i)});
+    k.Rot("RightUpperArm", 0, {-20, 0, 35.f + 10.f * float(i)});
+    keeper->Add(name, idle);
+  }
+  for (const char* zone : {"LeftDown", "LeftMid", "LeftUp", "MidDown", "MidMid", "MidUp",
+                           "RightDown", "RightMid", "RightUp"})
+    keeper->Add(zone, Dive(zone));
+  keeper->defaultState = "Idle-0";
+  gKeeper = keeper;
+
+  auto result = std::make_shared<AnimatorController>();
+  result->Add("Idle-0", Idle("Idle-0", 2));
+  result->Add("Win", Joy("Win", 3));
+  result->Add("Lose", Sulk("Lose"));
+  result->defaultState = "Idle-0";
+  gResult = result;
 }
 
 }  // namespace
@@ -409,83 +508,55 @@ float KickEventTime(float distance) {
   return std::max(0.2f, (distance - 0.45f) / 2.f);
 }
 
-AnimatorControllerPtr StrikerController() {
-  static AnimatorControllerPtr ctrl = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->Add("Idle-0", Idle("Idle-0", 3));
-    auto walk = NewClip("Walk", 1.f, true);
-    Gait(*walk, 0, 1, 1, 25, false);
-    c->Add("Walk", walk);
-    auto back = NewClip("Walk Backward", 1.f, true);
-    Gait(*back, 0, 1, 1, 20, true);
-    c->Add("Walk Backward", back);
-    auto drop = NewClip("DropBall", 1.767f, false);
-    drop->AddRotation(kSpine, 0, {0, 0, 0});
-    drop->AddRotation(kSpine, 0.8f, {40, 0, 0});
-    drop->AddRotation(kSpine, 1.767f, {0, 0, 0});
-    drop->AddRotation(kLArm, 0.8f, {-70, 0, -10});
-    drop->AddRotation(kRArm, 0.8f, {-70, 0, 10});
-    drop->AddRotation(kLArm, 1.767f, {0, 0, -8});
-    drop->AddRotation(kRArm, 1.767f, {0, 0, 8});
-    drop->AddPosition(kHips, 0, kHipsRest);
-    drop->AddPosition(kHips, 0.8f, kHipsRest + Vec3(0, -0.2f, 0));
-    drop->AddPosition(kHips, 1.767f, kHipsRest);
-    drop->AddEvent(0.85f, "DropBall");
-    c->Add("DropBall", drop);
-    c->Add("LRun", RunUp("LRun", true));
-    c->Add("RRun", RunUp("RRun", false));
-    for (int n = 0; n < 5; ++n) c->Add("Joy" + std::to_string(n), Joy(n));
-    c->Add("NotHappy-0", Sulk("NotHappy-0"));
-    c->Add("Win", Joy(0));
-    c->Add("Lose", Sulk("Lose"));
-    c->defaultState = "Idle-0";
-    return c;
-  }();
-  return ctrl;
+AnimatorControllerPtr ControllerFor(FigureRole role) {
+  switch (role) {
+    case FigureRole::Striker:
+      return gStriker;
+    case FigureRole::Keeper:
+      return gKeeper;
+    case FigureRole::ResultModel:
+      return gResult;
+  }
+  return nullptr;
 }
 
-AnimatorControllerPtr KeeperController() {
-  static AnimatorControllerPtr ctrl = [] {
-    auto c = std::make_shared<AnimatorController>();
-    auto walk = NewClip("Walk", 1.f, true);
-    Gait(*walk, 0, 1, 1, 22, false);
-    c->Add("Walk", walk);
-    for (int i = 0; i < 3; ++i) {
-      std::string name = "Idle-" + std::to_string(i);
-      auto idle = NewClip(name.c_str(), 1.6f + 0.3f * float(i), true);
-      // The ready stance: knees bent, arms out, a little bounce.
-      idle->AddPosition(kHips, 0, kHipsRest + Vec3(0, -0.08f, 0));
-      idle->AddPosition(kHips, idle->length * 0.5f,
-                        kHipsRest + Vec3(0, -0.1f - 0.03f * float(i), 0));
-      idle->AddPosition(kHips, idle->length, kHipsRest + Vec3(0, -0.08f, 0));
-      idle->AddRotation(kSpine, 0, {12, 0, 0});
-      idle->AddRotation(kLUpLeg, 0, {-15, 0, -6});
-      idle->AddRotation(kRUpLeg, 0, {-15, 0, 6});
-      idle->AddRotation(kLLeg, 0, {25, 0, 0});
-      idle->AddRotation(kRLeg, 0, {25, 0, 0});
-      idle->AddRotation(kLArm, 0, {-20, 0, -35.f - 10.f * float(i)});
-      idle->AddRotation(kRArm, 0, {-20, 0, 35.f + 10.f * float(i)});
-      c->Add(name, idle);
-    }
-    for (const char* zone : {"LeftDown", "LeftMid", "LeftUp", "MidDown", "MidMid", "MidUp",
-                             "RightDown", "RightMid", "RightUp"})
-      c->Add(zone, Dive(zone));
-    c->defaultState = "Idle-0";
-    return c;
-  }();
-  return ctrl;
-}
+GameObject& BuildFigure(Scene& scene, const std::string& name, Transform* parent, FigureRole role) {
+  GameObject& root = scene.CreateObject(name, parent);
+  BuildSkeletonAndBody(root, role);
 
-AnimatorControllerPtr ResultModelController() {
-  static AnimatorControllerPtr ctrl = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->Add("Idle-0", Idle("Idle-0", 2));
-    c->Add("Win", Joy(3));
-    c->Add("Lose", Sulk("Lose"));
-    c->defaultState = "Idle-0";
-    return c;
-  }();
-  return ctrl;
+  // The hair models hang in the hair container, all hidden until the outfit picks one.
+  Transform* hairBox = Child(&root.transform(), {1, 0, 2, 0, 1, 0});
+  const auto& hairs = HairMeshes();
+  for (int i = 0; hairBox && i < kHairCount; ++i) {
+    GameObject& h = scene.CreateObject("Hair" + std::to_string(i), hairBox);
+    auto& r = h.AddComponent<MeshRenderer>();
+    r.mesh = hairs[size_t(i)];
+    auto mat = std::make_shared<Material>("Lit");
+    mat->name = "Hair";
+    mat->SetMainTexture(WhiteTexture());
+    mat->SetColor(HairColor(i));
+    r.sharedMaterials.push_back(mat);
+    h.SetActive(false);
+  }
+
+  if (!gStriker) {
+    gSkeleton.Collect(root.transform(), "");
+    MakeControllers();
+  }
+  auto& animator = root.AddComponent<Animator>();
+  animator.controller = ControllerFor(role);
+  IKRig& ik = animator.ikRig;
+  auto p = [](const char* bone) { return gSkeleton.Path(bone); };
+  ik.leftUpperArm = p("LeftUpperArm"), ik.leftLowerArm = p("LeftLowerArm"),
+  ik.leftHand = p("LeftHand");
+  ik.rightUpperArm = p("RightUpperArm"), ik.rightLowerArm = p("RightLowerArm"),
+  ik.rightHand = p("RightHand");
+  ik.leftUpperLeg = p("LeftUpperLeg"), ik.leftLowerLeg = p("LeftLowerLeg"),
+  ik.leftFoot = p("LeftFoot");
+  ik.rightUpperLeg = p("RightUpperLeg"), ik.rightLowerLeg = p("RightLowerLeg"),
+  ik.rightFoot = p("RightFoot");
+  ik.head = p("Head");
+  return root;
 }
 
 // [SECTION] Defenders

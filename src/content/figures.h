@@ -4,7 +4,7 @@
 // Every animated figure follows one layout, which the scripts find by child path:
 //   figure:0/0            the skinned body, 8 material slots (0 skin, 1-4 shirt, 5 shorts,
 //                         6 shoes, 7 socks)
-//   figure:1              the skeleton (Armature/Hips/...)
+//   figure:1              the skeleton's root bone, Hips (Hips/Spine/Chest/Neck/Head/Hair)
 //   figure:1/0/2/0/1/0    the hair container: one child per hair model, in hair order
 #pragma once
 
@@ -28,11 +28,10 @@ enum class FigureRole { Striker, Keeper, ResultModel };
 /// its Animator (controller for `role`) on the figure's own object.
 GameObject& BuildFigure(Scene& scene, const std::string& name, Transform* parent, FigureRole role);
 
-/// The states the scripts play, per role. The striker's run-ups carry the "ShootBall" event
-/// and its "DropBall" the "DropBall" event.
-AnimatorControllerPtr StrikerController();
-AnimatorControllerPtr KeeperController();
-AnimatorControllerPtr ResultModelController();
+/// The states the scripts play, per role, for figures built by BuildFigure (they share one
+/// skeleton). The striker's run-ups carry the "ShootBall" event and its "DropBall" the
+/// "DropBall" event. Null until the first figure has been built.
+AnimatorControllerPtr ControllerFor(FigureRole role);
 
 /// Seconds from the start of "LRun"/"RRun" to the kick, for a run-up of `distance` metres at
 /// the striker's 2 m/s (the foot meets the ball a little before the hips reach it).

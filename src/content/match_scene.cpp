@@ -448,7 +448,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   if (penalty) keeper.transform().SetEulerAngles({0, -100, 0});
   keeper.AddComponent<MeshCollider>().SetMaterial({0.35f, 0.5f, 0});
   // The "Goalkeeper" trigger rides on the hips, so it follows the dive.
-  if (Transform* hips = Child(&keeper.transform(), {1, 0})) {
+  if (Transform* hips = Child(&keeper.transform(), {1})) {
     GameObject& t = Obj(scene, "KeeperTrigger", hips, {0, 0.15f, 0});
     t.tag = "Goalkeeper";
     t.AddComponent<BoxCollider>(Vec3(0.5f, 0.75f, 0.32f)).SetTrigger(true);
