@@ -87,8 +87,8 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   GameObject& vs = UiNode(scene, "Vs", &strip.transform(), kCenter, {0, 0}, {120, 100});
   AddTextChild(scene, vs, "VS", 54, kGold);
   if (mode == MatchMode::Test) {
-    // The test is the player's alone: the bot's half of the strip would only confuse.
-    Child(&strip.transform(), {5})->gameObject().SetActive(false);
+    // The test is the player's alone: the opponent's half of the strip would only confuse.
+    for (int i : {3, 4, 5, 6}) Child(&strip.transform(), {i})->gameObject().SetActive(false);
   }
 
   // screens[0]:1 — the aim stick.

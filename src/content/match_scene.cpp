@@ -118,7 +118,7 @@ BallParts BuildBall(Scene& scene, Transform* parent, Vec3 position) {
   mat->name = "AimArrow";
   mat->renderQueue = 3000;
   mat->SetMainTexture(WhiteTexture());
-  mat->SetColor("_Color", Color(1, 1, 1, 0.55f));
+  mat->SetColor("_Color", Color(1, 1, 1, 1));
   mat->SetColor("_FillColor", Color::Hex(0xffc72c));
   mat->SetFloat("_Fill", 0);
   smr.sharedMaterials.push_back(mat);
