@@ -23,33 +23,48 @@ AudioClipPtr Clip(const std::string& name, float seconds) {
 }
 
 // Exponential decay after a short linear attack.
-float Env(float t, float attack, float decay) {
-  if (t < attack) return t / attack;
-  return std::exp(-(t - attack) / decay);
-}
-
 void AddTone(AudioClip& c, float start, float seconds, float hz, float toHz, float amp,
              float attack, float decay) {
   size_t s0 = size_t(start * kRate), n = size_t(seconds * kRate);
-  float phase = 0;
+  // The envelope decays by a constant factor per sample and the oscillator turns a unit
+  // phasor whose step is renewed every 64 samples (a sweep changes slowly), so the loop needs
+  // no exp or sin per sample.
+  const size_t attackN = std::max<size_t>(1, size_t(attack * kRate));
+  const float fall = std::exp(-1.f / (decay * kRate));
+  float env = 0, re = 1, im = 0, cr = 1, ci = 0;
   for (size_t i = 0; i < n && s0 + i < c.samples.size(); ++i) {
-    float t = float(i) / kRate;
-    float f = hz + (toHz - hz) * (t / seconds);
-    phase += kTau * f / kRate;
-    c.samples[s0 + i] += amp * Env(t, attack, decay) * std::sin(phase);
+    if (i % 64 == 0) {
+      float w = kTau * (hz + (toHz - hz) * (float(i) / float(n))) / kRate;
+      cr = std::cos(w), ci = std::sin(w);
+      float mag = std::sqrt(re * re + im * im);
+      re /= mag, im /= mag;
+    }
+    float nre = re * cr - im * ci;
+    im = re * ci + im * cr;
+    re = nre;
+    env = i < attackN ? float(i) / float(attackN) : (i == attackN ? 1.f : env * fall);
+    c.samples[s0 + i] += amp * env * im;
   }
 }
 
-// Noise through a one-pole low-pass (cutoff `lp` Hz), enveloped.
+// Noise through a one-pole low-pass (cutoff `lp` Hz), enveloped. A small xorshift makes the
+// noise: these beds run to millions of samples.
 void AddNoise(AudioClip& c, float start, float seconds, float lp, float amp, float attack,
               float decay, uint64_t seed) {
-  Random rng(seed);
+  uint32_t x = uint32_t(seed * 2654435761u) | 1u;
   size_t s0 = size_t(start * kRate), n = size_t(seconds * kRate);
   float a = 1 - std::exp(-kTau * lp / kRate), y = 0;
+  const size_t attackN = std::max<size_t>(1, size_t(attack * kRate));
+  const float fall = decay > 1e5f ? 1.f : std::exp(-1.f / (decay * kRate));
+  float env = 0;
   for (size_t i = 0; i < n && s0 + i < c.samples.size(); ++i) {
-    float t = float(i) / kRate;
-    y += a * (rng.Range(-1.f, 1.f) - y);
-    c.samples[s0 + i] += amp * Env(t, attack, decay) * y;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    float white = float(x) * (2.f / 4294967296.f) - 1.f;
+    y += a * (white - y);
+    env = i < attackN ? float(i) / float(attackN) : (i == attackN ? 1.f : env * fall);
+    c.samples[s0 + i] += amp * env * y;
   }
 }
 
@@ -63,16 +78,15 @@ void Normalize(AudioClip& c, float peak) {
 // A crowd bed: many low-passed noise layers with slow swells.
 AudioClipPtr Crowd(const std::string& name, float seconds, uint64_t seed, float swell) {
   auto c = Clip(name, seconds);
-  Random rng(seed);
   AddNoise(*c, 0, seconds, 700, 0.6f, 0.3f, 1e6f, seed);
   AddNoise(*c, 0, seconds, 2500, 0.15f, 0.3f, 1e6f, seed + 1);
+  float mod = 1;
   for (size_t i = 0; i < c->samples.size(); ++i) {
     float t = float(i) / kRate;
-    float mod = 0.75f + 0.25f * std::sin(kTau * t / seconds * swell + float(seed));
+    if (i % 64 == 0) mod = 0.75f + 0.25f * std::sin(kTau * t / seconds * swell + float(seed));
     float edge = std::min({1.f, t / 0.3f, (seconds - t) / 0.3f});
     c->samples[i] *= mod * edge;
   }
-  (void)rng;
   Normalize(*c, 0.5f);
   return c;
 }

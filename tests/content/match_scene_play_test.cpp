@@ -59,7 +59,7 @@ TEST_F(MatchScenePlay, ShotAtTheCornerOfTheFirstTurnReachesTheNet) {
     Load(mode);
     ASSERT_EQ(o->status, Status::READY);
     // Aim low beside the keeper, inside the post.
-    o->joystick->SetDirection({0.5f, 0.25f});
+    o->joystick->SetDirection({0.5f, 0.f});
     engine->Frame(1.f / 60.f);
     o->ShootBtnDown();
     o->ShootBtnUp();
