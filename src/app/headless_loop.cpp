@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/loops.h"
 #include "platform/engine.h"
@@ -34,6 +35,7 @@ int RunHeadless(AppContext& context) {
 
 int RunDriven(AppContext& context) {
   Driver driver(context.engine, context.out, kHeadlessFrameStep);
+  AddAutoplayCommand(driver);
   if (context.options.drive == "-") {
     driver.Run(context.in);
     return 0;

@@ -2,16 +2,20 @@
 
 #include "app/app.h"
 #include "app/engine_test_scene.h"
+#include "content/match_scene.h"
+#include "match/match_exposure.h"
 #include "platform/engine.h"
 
 namespace sk {
 
 void RegisterScenes(Engine& engine) {
   engine.scenes().Register(kFallbackScene, BuildEngineTestScene);
+  content::RegisterMatchScenes(engine.scenes());
 }
 
 void RegisterExposures() {
   RegisterEngineTestProbeExposure();
+  RegisterMatchExposure();
 }
 
 }  // namespace sk

@@ -14,6 +14,7 @@
 // [SECTION] Striker clips
 // [SECTION] Keeper clips
 // [SECTION] Building the figures
+// [SECTION] Defenders
 
 #include "content/figures.h"
 
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include "content/hair.h"
+#include "content/meshes.h"
+#include "content/textures.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -32,6 +35,10 @@
 #include "platform/transform.h"
 
 namespace sk::content {
+
+using layout::kBallRadius;
+using layout::kGoalHeight;
+using layout::kGoalWidth;
 
 // [SECTION] Run-up geometry
 
@@ -45,19 +52,19 @@ constexpr float kContactReach = 0.40f;
 
 // The run from the spot to the ball, as the match moves it (straight at the ball's centre,
 // so the figure also rises by the ball's radius over the whole distance).
-float RunDistance3D() {
-  const float h = std::sqrt(kRunUpBack * kRunUpBack + kRunUpSide * kRunUpSide);
-  return std::sqrt(h * h + kBallRadius * kBallRadius);
-}
 float RunDistanceFlat() {
   return std::sqrt(kRunUpBack * kRunUpBack + kRunUpSide * kRunUpSide);
+}
+float RunDistance3D() {
+  const float h = RunDistanceFlat();
+  return std::sqrt(h * h + kBallRadius * kBallRadius);
 }
 
 }  // namespace
 
 Vec3 StrikerStartPos(Vec3 ballSpot, bool rightSide) {
   // The goal is towards -z, so the striker's left is +x and "behind the ball" is +z.
-  return ballSpot + Vec3(rightSide ? -kRunUpSide : kRunUpSide, 0, kRunUpBack);
+  return Vec3(ballSpot.x + (rightSide ? -kRunUpSide : kRunUpSide), 0, ballSpot.z + kRunUpBack);
 }
 
 float StrikerStartYaw(bool rightSide) {
@@ -74,10 +81,16 @@ void FreekickStrikerSpot(Vec3 ballPos, float ballYaw, Vec3& position, float& yaw
   yaw = StrikerStartYaw(false) + turn;
 }
 
+float KickEventTime(float distance) {
+  // The foot must be at the ball when the remaining run equals the reach. The run climbs by
+  // the ball's radius (the match aims at the ball's centre), which stretches both a little.
+  const float run = std::sqrt(distance * distance + kBallRadius * kBallRadius);
+  const float remaining = kContactReach * run / std::fmax(distance, 1e-3f);
+  return std::fmax(0.2f, (run - remaining) / kRunUpSpeed);
+}
+
 float KickEventTime() {
-  // The foot must be at the ball when the remaining run equals the reach.
-  const float remaining = kContactReach * RunDistance3D() / RunDistanceFlat();
-  return (RunDistance3D() - remaining) / kRunUpSpeed;
+  return KickEventTime(RunDistanceFlat());
 }
 
 float DropBallEventTime() {
@@ -293,18 +306,24 @@ ClipSpec RunUpRightFoot() {
   Pose settle = Relaxed();
   settle.H({0, 0, 0.2f});
 
-  const float step = (te - 0.3f) / 2;  // two running steps before the plant
+  // Running steps from the first push to the plant, about a third of a second each, the last
+  // one on the right foot so the left can plant.
+  const float t0 = 0.08f, tPlant = te - 0.15f;
+  const int steps = std::max(1, int(std::lround((tPlant - t0) / 0.34f)));
+  const float step = (tPlant - t0) / float(steps);
   ClipSpec c{"LRun", {}, false, te + 1.4f, {{te, kKickEvent}}};
-  c.frames = {{0, at(start, 0)},
-              {0.08f, at(Gait(true, false, 30, true), 0.08f)},
-              {0.08f + step * 0.5f, at(Gait(true, true, 30, true), 0.08f + step * 0.5f)},
-              {0.08f + step, at(Gait(false, false, 32, true), 0.08f + step)},
-              {0.08f + step * 1.5f, at(Gait(false, true, 32, true), 0.08f + step * 1.5f)},
-              {te - 0.15f, at(plant, te - 0.15f)},
-              {te, at(contact, te), Ease::OutQuad},
-              {te + 0.22f, at(follow, te + 0.22f)},
-              {te + 0.75f, at(recover, te + 0.75f)},
-              {te + 1.4f, at(settle, te + 1.4f)}};
+  c.frames.push_back({0, at(start, 0)});
+  for (int k = 0; k < steps; ++k) {
+    const bool leftLeads = (steps - 1 - k) % 2 == 1;
+    const float t = t0 + step * float(k);
+    c.frames.push_back({t, at(Gait(leftLeads, false, 32, true), t)});
+    c.frames.push_back({t + step * 0.5f, at(Gait(leftLeads, true, 32, true), t + step * 0.5f)});
+  }
+  c.frames.push_back({tPlant, at(plant, tPlant)});
+  c.frames.push_back({te, at(contact, te), Ease::OutQuad});
+  c.frames.push_back({te + 0.22f, at(follow, te + 0.22f)});
+  c.frames.push_back({te + 0.75f, at(recover, te + 0.75f)});
+  c.frames.push_back({te + 1.4f, at(settle, te + 1.4f)});
   return c;
 }
 
@@ -604,26 +623,6 @@ AnimatorControllerPtr BuildKeeperController() {
   return c;
 }
 
-TexturePtr PaintKeeperKit() {
-  // Fluorescent green with black shoulders and elbow pads: nobody else wears it.
-  const int n = kOutfitTextureSize;
-  auto tex = std::make_shared<Texture>(n, n);
-  tex->name = "KeeperKit";
-  const Color ground = Color::Hex(0x76ff03), dark = Color::Hex(0x1b1b1b),
-              flash = Color::Hex(0xffeb3b);
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      float u = (float(x) + 0.5f) / float(n), v = (float(y) + 0.5f) / float(n);
-      Color c = ground;
-      if (v > 0.8f) c = dark;
-      float zig = 0.45f + 0.06f * std::fabs(std::fmod(u * 12.f, 2.f) - 1.f);
-      if (std::fabs(v - zig) < 0.03f) c = flash;
-      tex->SetPixel(x, y, c);
-    }
-  }
-  return tex;
-}
-
 Figure BuildFigure(Scene& scene, const FigureOptions& options, float height,
                    const AnimatorControllerPtr& controller) {
   GameObject& root = scene.CreateObject(options.name, options.parent);
@@ -658,11 +657,6 @@ AnimatorControllerPtr KeeperController() {
   return c;
 }
 
-const TexturePtr& KeeperKitTexture() {
-  static const TexturePtr t = PaintKeeperKit();
-  return t;
-}
-
 Vec2 DiveTarget(const std::string& zone) {
   for (const Zone& z : kZones)
     if (zone == z.name) return ZoneCentre(z.column, z.row);
@@ -691,6 +685,49 @@ Figure BuildKeeper(Scene& scene, const FigureOptions& options) {
 SkinnedMeshRenderer* KeeperCollisionBody(GameObject& keeperRoot) {
   Transform* t = Child(&keeperRoot.transform(), {0, 1});
   return t ? t->gameObject().GetComponent<SkinnedMeshRenderer>() : nullptr;
+}
+
+GameObject& BuildFigure(Scene& scene, const std::string& name, Transform* parent, FigureRole role) {
+  FigureOptions o;
+  o.name = name;
+  o.parent = parent;
+  Figure f = role == FigureRole::Keeper ? BuildKeeper(scene, o) : BuildStriker(scene, o);
+  return *f.root;
+}
+
+AnimatorControllerPtr ControllerFor(FigureRole role) {
+  return role == FigureRole::Keeper ? KeeperController() : StrikerController();
+}
+
+// [SECTION] Defenders
+
+MeshPtr DefenderMesh(int shirtCell, int shortsCell, int skinCell, float armsUp) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "Defender";
+  MeshBuilder mb(*m);
+  auto part = [&](int cell, Vec3 c, Vec3 s) {
+    mb.SetFixedUv(PaletteUv(cell));
+    mb.SetColor(PaletteColor(cell));
+    mb.Box(c, s);
+  };
+  part(skinCell, {-0.1f, 0.27f, 0}, {0.12f, 0.5f, 0.13f});  // legs
+  part(skinCell, {0.1f, 0.27f, 0}, {0.12f, 0.5f, 0.13f});
+  part(shirtCell, {-0.1f, 0.12f, 0}, {0.13f, 0.24f, 0.14f});  // socks
+  part(shirtCell, {0.1f, 0.12f, 0}, {0.13f, 0.24f, 0.14f});
+  part(4, {-0.1f, 0.04f, 0.05f}, {0.12f, 0.08f, 0.26f});  // boots
+  part(4, {0.1f, 0.04f, 0.05f}, {0.12f, 0.08f, 0.26f});
+  part(shortsCell, {0, 0.88f, 0}, {0.36f, 0.26f, 0.21f});
+  part(shirtCell, {0, 1.25f, 0}, {0.44f, 0.5f, 0.24f});
+  part(skinCell, {0, 1.55f, 0}, {0.1f, 0.1f, 0.1f});
+  part(skinCell, {0, 1.71f, 0}, {0.21f, 0.25f, 0.23f});
+  part(4, {0, 1.82f, -0.01f}, {0.22f, 0.07f, 0.24f});  // hair
+  // Arms: hands crossed in front (armsUp 0) or raised to block (1).
+  float y = 1.05f + 0.45f * armsUp;
+  part(shirtCell, {-0.27f, 1.3f, 0}, {0.12f, 0.28f, 0.12f});
+  part(shirtCell, {0.27f, 1.3f, 0}, {0.12f, 0.28f, 0.12f});
+  part(skinCell, {-0.12f, y, 0.14f}, {0.3f, 0.09f, 0.09f});
+  part(skinCell, {0.12f, y, 0.14f}, {0.3f, 0.09f, 0.09f});
+  return m;
 }
 
 }  // namespace sk::content

@@ -16,9 +16,11 @@
 #include <string>
 
 #include "content/outfits.h"
+#include "content/pitch_layout.h"
 #include "platform/animation.h"
 #include "platform/humanoid.h"
 #include "platform/math.h"
+#include "platform/mesh.h"
 #include "platform/object.h"
 
 namespace sk {
@@ -30,16 +32,12 @@ class Transform;
 
 namespace content {
 
-// --- The pitch the clips are made for ---
-inline constexpr float kBallRadius = 0.11f;
-/// The penalty spot on the ground, 11 m out from the goal line at z = -52.5.
-inline constexpr Vec3 kPenaltySpot{0, 0, -41.5f};
-inline constexpr float kGoalLineZ = -52.5f;
-inline constexpr float kGoalWidth = 7.32f;
-inline constexpr float kGoalHeight = 2.44f;
+// --- The run-up the clips are made for (the pitch itself is in content/pitch_layout.h) ---
 /// The run-up spot lies this far behind the ball and this far to the side.
-inline constexpr float kRunUpBack = 1.9f;
-inline constexpr float kRunUpSide = 1.1f;
+inline constexpr float kRunUpBack = 2.6f;
+inline constexpr float kRunUpSide = 1.4f;
+/// The run-up's length on the ground, spot to ball (sqrt(2.6^2 + 1.4^2)).
+inline constexpr float kRunUpDistance = 2.95f;
 /// The speed at which the match carries the striker to the ball.
 inline constexpr float kRunUpSpeed = 2.f;
 inline constexpr float kStrikerHeight = 1.8f;
@@ -49,8 +47,8 @@ inline constexpr float kKeeperHeight = 1.9f;
 inline constexpr const char* kKickEvent = "ShootBall";
 inline constexpr const char* kDropBallEvent = "DropBall";
 
-/// The striker's run-up spot for a ball resting at `ballSpot` (on the ground) with the goal
-/// towards -z: the left spot (the striker's left is +x) or the right one.
+/// The striker's run-up spot (on the ground) for a ball at `ballSpot` with the goal towards -z: the
+/// left spot (the striker's left is +x) or the right one.
 Vec3 StrikerStartPos(Vec3 ballSpot, bool rightSide);
 /// Facing (yaw in degrees) on that spot: straight at the ball.
 float StrikerStartYaw(bool rightSide);
@@ -59,6 +57,9 @@ float StrikerStartYaw(bool rightSide);
 void FreekickStrikerSpot(Vec3 ballPos, float ballYaw, Vec3& position, float& yaw);
 /// Seconds from the start of "LRun" or "RRun" to its kick event.
 float KickEventTime();
+/// Seconds from the start of a run-up of `distance` metres (on the ground) at 2 m/s until the
+/// kicking foot reaches the ball; KickEventTime() is this for the run-up spots above.
+float KickEventTime(float distance);
 /// Seconds from the start of "DropBall" to its event.
 float DropBallEventTime();
 
@@ -93,8 +94,19 @@ AnimatorControllerPtr KeeperController();
 
 /// The keeper's low-poly collision body (figure:0/1), or null for a figure without one.
 SkinnedMeshRenderer* KeeperCollisionBody(GameObject& keeperRoot);
-/// The keeper's jersey, a kit no outfield uniform uses.
-const TexturePtr& KeeperKitTexture();
+
+// --- The scene builders' entry points ---
+
+enum class FigureRole { Striker, Keeper, ResultModel };
+
+/// A figure named `name` under `parent` (or as a root) at the origin facing +z: the striker
+/// and the result screen's models get the striker's states, the keeper its own.
+GameObject& BuildFigure(Scene& scene, const std::string& name, Transform* parent, FigureRole role);
+/// The state table a role's figures play.
+AnimatorControllerPtr ControllerFor(FigureRole role);
+/// A static (unanimated) defender for the free-kick wall, standing at the origin facing +z,
+/// in the given palette cells for shirt, shorts and skin; vertices carry palette uvs.
+MeshPtr DefenderMesh(int shirtCell, int shortsCell, int skinCell, float armsUp);
 
 /// Where a dive to `zone` aims the keeper's hands, relative to the keeper's feet with the
 /// keeper facing +z: x across (the striker's left is +x), y up. Zero for an unknown zone.

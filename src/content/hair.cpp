@@ -8,6 +8,8 @@
 
 #include "content/hair.h"
 
+#include "content/outfits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -374,6 +376,8 @@ const std::vector<Style>& Styles() {
   };
   return styles;
 }
+
+static_assert(kHairCount == kHairModelCount, "the outfit shop's hair count follows the models");
 
 struct SharedModel {
   MeshPtr mesh;

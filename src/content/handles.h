@@ -12,6 +12,10 @@ inline constexpr int kMatchHandleCount = 13;
 
 /// The match's 13 handles; the first 12 are LobbyHandles() in order.
 const std::vector<std::string>& MatchHandles();
+/// The same thirteen, under the name the scene builders use.
+inline const std::vector<std::string>& OpponentHandles() {
+  return MatchHandles();
+}
 /// The lobby's 12 handles.
 const std::vector<std::string>& LobbyHandles();
 /// The handle at `index` of the match's table, or handle 0 with one logged error when the

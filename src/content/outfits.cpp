@@ -361,7 +361,55 @@ const std::vector<Item>& ShoesItems() {
   return items;
 }
 
+TexturePtr PaintKeeperKit() {
+  // Fluorescent green with black shoulders and elbow pads: nobody else wears it.
+  const int n = kOutfitTextureSize;
+  auto tex = std::make_shared<Texture>(n, n);
+  tex->name = "KeeperKit";
+  const Color ground = Color::Hex(0x76ff03), dark = Color::Hex(0x1b1b1b),
+              flash = Color::Hex(0xffeb3b);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      float u = (float(x) + 0.5f) / float(n), v = (float(y) + 0.5f) / float(n);
+      Color c = ground;
+      if (v > 0.8f) c = dark;
+      float zig = 0.45f + 0.06f * std::fabs(std::fmod(u * 12.f, 2.f) - 1.f);
+      if (std::fabs(v - zig) < 0.03f) c = flash;
+      tex->SetPixel(x, y, c);
+    }
+  }
+  return tex;
+}
+
 }  // namespace
+
+const TexturePtr& KeeperKitTexture() {
+  static const TexturePtr t = PaintKeeperKit();
+  return t;
+}
+
+const TexturePtr& SkinTexture() {
+  static const TexturePtr t = [] {
+    auto tex = std::make_shared<Texture>(4, 4, Color::White());
+    tex->name = "Skin";
+    return tex;
+  }();
+  return t;
+}
+
+const OutfitTextures& Outfits() {
+  static const OutfitTextures all = [] {
+    OutfitTextures o;
+    o.uniforms = UniformTextures();
+    o.shorts = ShortsTextures();
+    o.socks = SocksTextures();
+    o.shoes = ShoesTextures();
+    o.skin = SkinTexture();
+    o.keeperKit = KeeperKitTexture();
+    return o;
+  }();
+  return all;
+}
 
 const std::vector<TexturePtr>& UniformTextures() {
   static const std::vector<TexturePtr> list = PaintAll("Uniform", UniformItems());

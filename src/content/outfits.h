@@ -31,6 +31,23 @@ const std::vector<TexturePtr>& ShortsTextures();
 const std::vector<TexturePtr>& SocksTextures();
 const std::vector<TexturePtr>& ShoesTextures();
 
+/// The keeper's jersey, a kit no outfield uniform uses.
+const TexturePtr& KeeperKitTexture();
+/// A plain light texture for the skin slot; the skin tone is the material's colour.
+const TexturePtr& SkinTexture();
+
+/// How many hair models a figure's hair container holds (see content/hair.h).
+inline constexpr int kHairCount = 22;
+
+/// Every outfit list in one place, for the scene builders.
+struct OutfitTextures {
+  std::vector<TexturePtr> uniforms, shorts, socks, shoes;
+  TexturePtr skin;
+  TexturePtr keeperKit;
+};
+/// Made once per process and shared by every scene.
+const OutfitTextures& Outfits();
+
 /// The name of a category's pattern at an index ("Hoops", "Sash"...), for the shop and logs;
 /// empty when out of range.
 std::string UniformPatternName(int index);

@@ -229,6 +229,41 @@ AudioClipPtr MakeStart() {
   return c;
 }
 
+// A light four-bar loop: bass on the beat, a plucked chord on the off-beat, a soft hat.
+AudioClipPtr MakeMusic() {
+  const float bar = 2.f;
+  auto c = Blank("Music", bar * 4);
+  const float roots[4] = {98.f, 130.8f, 110.f, 146.8f};  // G, C, A, D
+  for (int b = 0; b < 4; ++b) {
+    for (int beat = 0; beat < 4; ++beat) {
+      const float t = float(b) * bar + float(beat) * bar / 4;
+      synth::ToneDesc bass;
+      bass.hz = roots[b];
+      bass.seconds = 0.4f;
+      bass.wave = synth::Wave::Triangle;
+      bass.amplitude = 0.5f;
+      bass.envelope = {0.005f, 0.12f, 0.3f, 0.15f};
+      AddClip(*c, *synth::Tone("bass", bass), 1, t);
+      for (float ratio : {2.f, 2.52f, 3.f}) {
+        synth::ToneDesc pluck;
+        pluck.hz = roots[b] * ratio;
+        pluck.seconds = 0.22f;
+        pluck.wave = synth::Wave::Square;
+        pluck.amplitude = 0.06f;
+        pluck.envelope = {0.003f, 0.06f, 0.2f, 0.1f};
+        AddClip(*c, *synth::Tone("pluck", pluck), 1, t + bar / 8);
+      }
+      AddClip(*c,
+              *BandNoise("hat", 0.05f, 700 + uint64_t(b * 4 + beat), 6000, 0, 0.2f,
+                         {0.001f, 0.02f, 0.1f, 0.02f}),
+              1, t + bar / 8);
+    }
+  }
+  synth::LowPass(*c, 5000);
+  Finish(*c, 0.5f);
+  return c;
+}
+
 // [SECTION] The announcer
 
 struct Line {
@@ -348,6 +383,33 @@ AudioClipPtr ButtonClickSound() {
     return clip;
   }();
   return c;
+}
+
+AudioClipPtr MusicLoop() {
+  static const AudioClipPtr c = MakeMusic();
+  return c;
+}
+
+const MatchSounds& Sounds() {
+  static const MatchSounds all = [] {
+    MatchSounds s;
+    s.kick = KickSound();
+    s.post = PostSound();
+    s.board = BoardSound();
+    s.whistle = WhistleSound();
+    s.cheer = CheerSound();
+    s.penalty = PenaltyWhistleSound();
+    s.start = StartSound();
+    s.firstPenalty = FirstPenaltyLine();
+    s.normalGoal = NormalGoalLine();
+    s.awesomeGoal1 = AwesomeGoalLine1();
+    s.awesomeGoal2 = AwesomeGoalLine2();
+    s.music = MusicLoop();
+    s.crowd = CrowdMurmurs();
+    s.penaltyLine = PenaltyLine();
+    return s;
+  }();
+  return all;
 }
 
 AudioClipPtr NormalGoalLine() {

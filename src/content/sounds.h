@@ -33,6 +33,9 @@ AudioClipPtr CheerSound();
 /// A menu button's click.
 AudioClipPtr ButtonClickSound();
 
+/// The match's background music: a light loop.
+AudioClipPtr MusicLoop();
+
 /// The announcer. The ordinary goal line plays in every language; the two "awesome" lines
 /// are Turkish and play for goals in the top corners.
 AudioClipPtr NormalGoalLine();
@@ -47,6 +50,18 @@ AudioClipPtr PenaltyLine();
 /// "FirstPenalty", "Penalty". Loads the line's WAV from `voicesDir`, or makes the stand-in
 /// when the file is missing or unreadable; null for an unknown name. Not cached.
 AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir);
+
+/// Every match sound in one place, for the scene builders.
+struct MatchSounds {
+  AudioClipPtr kick, post, board, whistle, cheer, penalty, start, firstPenalty;
+  AudioClipPtr normalGoal, awesomeGoal1, awesomeGoal2;
+  AudioClipPtr music;
+  std::vector<AudioClipPtr> crowd;  // murmurs the crowd chains, at least two
+  AudioClipPtr penaltyLine;         // "Penalty!", for the clip no behaviour plays
+};
+/// Made once per process and shared by every scene. `penalty` is the short whistle played
+/// before each shot, `firstPenalty` the announcer's call as the intro ends.
+const MatchSounds& Sounds();
 
 /// The folder the build rendered the spoken lines into (may not exist).
 std::string VoicesDirectory();

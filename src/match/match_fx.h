@@ -33,6 +33,8 @@ Vec2 PointerPosition();
 
 /// Asks the application to quit at the end of the frame.
 void QuitApplication();
+/// How the running application quits (set by the app; unset, an SDL quit event is posted).
+void SetQuitHandler(std::function<void()> handler);
 
 }  // namespace match_fx
 }  // namespace sk

@@ -1,108 +1,110 @@
 #include "match/match_profile.h"
 
 #include "platform/engine.h"
-#include "platform/log.h"
 #include "platform/store.h"
+#include "profile/profile.h"
 
 namespace sk::match_profile {
 namespace {
-KeyValueStore& Store() {
-  return Engine::Get().store();
+Profile P() {
+  return Profile(Engine::Get().store());
 }
-int32_t Int(const char* key) {
-  return Store().GetInt(key, 0);
+int32_t Int(IntKey key) {
+  return P().Get(key);
 }
 }  // namespace
 
+using namespace ProfileKeys;
+
 bool SoundOn() {
-  return Int("sound") == 0;
+  return Int(kSound) == 0;
 }
 bool MusicOff() {
-  return Int("music") == 1;
+  return Int(kMusic) == 1;
 }
 int32_t Language() {
-  return Int("language");
+  return Int(kLanguage);
 }
 int32_t Striker() {
-  return Int("striker");
+  return Int(kStriker);
 }
 
 std::string Username() {
-  return Store().GetString("username");
+  return P().Get(kUsername);
 }
 int32_t Avatar() {
-  return Int("avatar");
+  return Int(kAvatar);
 }
 int32_t Money() {
-  return Int("money");
+  return Int(kMoney);
 }
 void AddMoney(int32_t coins) {
-  Store().SetInt("money", Money() + coins);
+  P().AddMoney(coins);
 }
 
 int32_t UniformSelected() {
-  return Int("uniformSelected");
+  return Int(kUniformSelected);
 }
 int32_t ShortSelected() {
-  return Int("shortSelected");
+  return Int(kShortSelected);
 }
 int32_t SocksSelected() {
-  return Int("socksSelected");
+  return Int(kSocksSelected);
 }
 int32_t ShoesSelected() {
-  return Int("shoesSelected");
+  return P().ShoesSelected(ShoesReader::Match);
 }
 int32_t HairSelected() {
-  return Int("hairSelected");
+  return Int(kHairSelected);
 }
 
 int32_t BotName() {
-  return Int("botName");
+  return Int(kBotName);
 }
 int32_t BotAvatar() {
-  return Int("botAvatar");
+  return Int(kBotAvatar);
 }
 int32_t BotUniform() {
-  return Int("botUniform");
+  return Int(kBotUniform);
 }
 int32_t BotShort() {
-  return Int("botShort");
+  return Int(kBotShort);
 }
 int32_t BotSocks() {
-  return Int("botSocks");
+  return Int(kBotSocks);
 }
 int32_t BotShoes() {
-  return Int("botShoes");
+  return Int(kBotShoes);
 }
 int32_t BotHair() {
-  return Int("botHair");
+  return Int(kBotHair);
 }
 
 int32_t TestLevel() {
-  return Int("testLevel");
+  return Int(kTestLevel);
 }
 int32_t CurrentTestLevel() {
-  return Int("currentTestLevel");
+  return Int(kCurrentTestLevel);
 }
 void SetCurrentTestLevel(int32_t level) {
-  Store().SetInt("currentTestLevel", level);
+  P().Set(kCurrentTestLevel, level);
 }
 int32_t LevelUnlocked(int32_t level) {
-  return Int(("testLevel" + std::to_string(level)).c_str());
+  return Engine::Get().store().GetInt(Profile::TestLevelUnlockKey(level), 0);
 }
 void SetLevelUnlocked(int32_t level, int32_t value) {
-  Store().SetInt("testLevel" + std::to_string(level), value);
+  Engine::Get().store().SetInt(Profile::TestLevelUnlockKey(level), value);
 }
 
 int32_t OfflineFlag() {
-  return Int("offline");
+  return Int(kOffline);
 }
 void SetOfflineFlag(int32_t value) {
-  Store().SetInt("offline", value);
+  P().Set(kOffline, value);
 }
 
 void Save() {
-  if (!Store().Save()) Log::Error("profile: saving the match's writes failed");
+  P().Save();
 }
 
 }  // namespace sk::match_profile

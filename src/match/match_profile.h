@@ -1,4 +1,5 @@
-// The stored keys the match and its actors read and write, one typed accessor each.
+// The stored keys the match and its actors read and write, one typed accessor each, over the
+// typed profile.
 #pragma once
 
 #include <cstdint>

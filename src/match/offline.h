@@ -41,6 +41,9 @@ class Transform;
 /// The match state. Only NONE, READY, WAIT and FINISH are ever assigned.
 enum class Status : int32_t { NONE, READY, WAIT, GOAL, WIN, LOSE, DRAW, FINISH };
 const char* StatusName(Status s);
+inline const char* EnumName(Status s) {
+  return StatusName(s);
+}
 
 /// The nine goal zones, in the order the bot keeper's random dive indexes them.
 inline constexpr const char* kGoalZones[9] = {"LeftDown",  "LeftMid",  "LeftUp",

@@ -26,6 +26,10 @@
 namespace sk::content {
 namespace {
 
+using layout::kBallRadius;
+using layout::kGoalLineZ;
+using layout::kPenaltySpot;
+
 class AssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -262,7 +266,7 @@ TEST_F(AssetsTest, RunUpKickEventMeetsTheBall) {
     Figure f = BuildStriker(scene(), o);
     Animator& a = *f.rig.animator;
     Transform& root = f.root->transform();
-    const Vec3 ball = kPenaltySpot + Vec3(0, kBallRadius, 0);
+    const Vec3 ball = kPenaltySpot;  // the ball's centre on the spot
     a.Play(c.state);
     const float te = KickEventTime(), dt = 1.f / 60;
     float t = 0;
