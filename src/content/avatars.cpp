@@ -27,17 +27,32 @@ class Canvas {
  public:
   explicit Canvas(int size) : size_(size), rgb_(size_t(size) * size_t(size), Vec3(0)) {}
 
-  /// Paints `c` where `sdf` (in unit coordinates, negative inside) covers the pixel.
+  /// Paints `c` where `sdf` (in unit coordinates, negative inside) covers the pixel. The
+  /// shapes' distances never overstate the true distance, so a tile whose centre is far
+  /// outside (or deep inside) a shape is skipped (or filled) without looking at its pixels.
   void Fill(Color c, const std::function<float(Vec2)>& sdf, float alpha = 1) {
     const float px = 1.f / float(size_);
-    for (int y = 0; y < size_; ++y) {
-      for (int x = 0; x < size_; ++x) {
-        Vec2 p((float(x) + 0.5f) * px, (float(y) + 0.5f) * px);
-        float d = sdf(p);
-        float cover = std::clamp(0.5f - d / px, 0.f, 1.f) * alpha;
-        if (cover <= 0) continue;
-        Vec3& dst = rgb_[size_t(y) * size_t(size_) + size_t(x)];
-        dst = glm::mix(dst, Vec3(c.r, c.g, c.b), cover);
+    constexpr int kTile = 8;
+    const float margin = (float(kTile) * 0.7072f + 1.5f) * px;
+    const Vec3 colour(c.r, c.g, c.b);
+    for (int ty = 0; ty < size_; ty += kTile) {
+      for (int tx = 0; tx < size_; tx += kTile) {
+        Vec2 centre((float(tx) + kTile * 0.5f) * px, (float(ty) + kTile * 0.5f) * px);
+        float dc = sdf(centre);
+        if (dc > margin) continue;
+        const bool solid = dc < -margin;
+        for (int y = ty; y < std::min(ty + kTile, size_); ++y) {
+          for (int x = tx; x < std::min(tx + kTile, size_); ++x) {
+            float cover = alpha;
+            if (!solid) {
+              Vec2 p((float(x) + 0.5f) * px, (float(y) + 0.5f) * px);
+              cover *= std::clamp(0.5f - sdf(p) / px, 0.f, 1.f);
+              if (cover <= 0) continue;
+            }
+            Vec3& dst = rgb_[size_t(y) * size_t(size_) + size_t(x)];
+            dst = glm::mix(dst, colour, cover);
+          }
+        }
       }
     }
   }

@@ -259,7 +259,7 @@ const std::vector<Style>& Styles() {
        [](HairMesh& h, Color c) {
          h.Shell(
              12, 5, [](float az) { return Hairline(az, 0.5f, -0.4f); }, Flat, c);
-         h.Block(Vec3(-0.115f, -0.16f, -0.13f), Vec3(0.115f, 0.1f, -0.05f), c);
+         h.Block(Vec3(-0.095f, -0.13f, -0.128f), Vec3(0.095f, 0.1f, -0.07f), c);
          h.Block(Vec3(-0.125f, -0.08f, -0.08f), Vec3(-0.085f, 0.12f, 0.04f), c);
          h.Block(Vec3(0.085f, -0.08f, -0.08f), Vec3(0.125f, 0.12f, 0.04f), c);
        }},
@@ -328,7 +328,7 @@ const std::vector<Style>& Styles() {
        [](HairMesh& h, Color c) {
          h.Shell(
              12, 5, [](float az) { return Hairline(az); }, Flat, c);
-         h.Block(Vec3(-0.09f, -0.1f, -0.13f), Vec3(0.09f, 0.08f, -0.07f), c);
+         h.Block(Vec3(-0.075f, -0.09f, -0.126f), Vec3(0.075f, 0.08f, -0.08f), c);
        }},
       {"Undercut", 0x3e2723,
        [](HairMesh& h, Color c) {

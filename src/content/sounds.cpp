@@ -30,40 +30,96 @@ constexpr int kRate = synth::kSampleRate;
 
 // [SECTION] Sample helpers
 
-AudioClipPtr Blank(const std::string& name, float seconds) {
+// Hits keep the full rate for their clicks; the crowd, the cheer and the music have nothing
+// above a few kilohertz, so they are made at half the rate (the mixer resamples).
+constexpr int kAmbientRate = kRate / 2;
+
+AudioClipPtr Blank(const std::string& name, float seconds, int rate = kRate) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
-  c->sampleRate = kRate;
-  c->samples.assign(size_t(seconds * float(kRate)), 0.f);
+  c->sampleRate = rate;
+  c->samples.assign(size_t(seconds * float(rate)), 0.f);
   return c;
 }
 
-// Adds a decaying sine partial (a struck object's mode) from `start` seconds.
-void AddPartial(AudioClip& c, float hz, float amplitude, float decaySeconds, float start = 0) {
-  const size_t from = size_t(start * float(kRate));
-  for (size_t i = from; i < c.samples.size(); ++i) {
-    float t = float(i - from) / float(kRate);
-    c.samples[i] += amplitude * std::exp(-t / decaySeconds) * std::sin(kTwoPi * hz * t);
+// Attack, decay to a sustain level, release at the end; seconds, like synth::Envelope.
+struct Env {
+  float attack = 0.005f, decay = 0.05f, sustain = 0.7f, release = 0.08f;
+};
+float EnvAt(const Env& e, float t, float length) {
+  if (t < e.attack) return t / e.attack;
+  float level = t < e.attack + e.decay ? 1 - (1 - e.sustain) * (t - e.attack) / e.decay : e.sustain;
+  float untilEnd = length - t;
+  if (untilEnd < e.release) level *= std::fmax(untilEnd, 0.f) / e.release;
+  return level;
+}
+
+enum class Wave { Sine, Square, Triangle, Saw };
+float WaveAt(Wave w, float phase) {  // phase in [0, 1)
+  switch (w) {
+    case Wave::Sine:
+      return std::sin(kTwoPi * phase);
+    case Wave::Square:
+      return phase < 0.5f ? 1.f : -1.f;
+    case Wave::Triangle:
+      return 4 * std::fabs(phase - 0.5f) - 1;
+    case Wave::Saw:
+      return 2 * phase - 1;
+  }
+  return 0;
+}
+
+// Adds a tone sweeping evenly in pitch from `hz` to `toHz`, starting `start` seconds in.
+void AddTone(AudioClip& c, float start, float seconds, float hz, float toHz, Wave wave,
+             float amplitude, const Env& env) {
+  const float rate = float(c.sampleRate);
+  const size_t from = size_t(start * rate), n = size_t(seconds * rate);
+  const double ratio = n > 1 ? std::pow(double(toHz) / double(hz), 1.0 / double(n - 1)) : 1.0;
+  double step = double(hz) / double(rate), phase = 0;
+  for (size_t i = 0; i < n && from + i < c.samples.size(); ++i) {
+    float t = float(i) / rate;
+    c.samples[from + i] += amplitude * EnvAt(env, t, seconds) * WaveAt(wave, float(phase));
+    phase += step;
+    phase -= std::floor(phase);
+    step *= ratio;
   }
 }
 
-// Adds another clip scaled by `gain` from `start` seconds (clipped to this clip's length).
-void AddClip(AudioClip& c, const AudioClip& other, float gain, float start = 0) {
-  const size_t from = size_t(start * float(kRate));
-  for (size_t i = 0; i < other.samples.size() && from + i < c.samples.size(); ++i)
-    c.samples[from + i] += other.samples[i] * gain;
+// Adds a decaying sine partial (a struck object's mode), by a rotating phasor.
+void AddPartial(AudioClip& c, float hz, float amplitude, float decaySeconds, float start = 0) {
+  const double rate = double(c.sampleRate);
+  const size_t from = size_t(double(start) * rate);
+  const double w = double(kTwoPi) * double(hz) / rate,
+               k = std::exp(-1.0 / (double(decaySeconds) * rate));
+  const double cr = std::cos(w) * k, ci = std::sin(w) * k;
+  double re = 0, im = double(amplitude);  // starts at sin(0) = 0, rising
+  for (size_t i = from; i < c.samples.size(); ++i) {
+    c.samples[i] += float(re);
+    double nr = re * cr - im * ci;
+    im = re * ci + im * cr;
+    re = nr;
+  }
 }
 
-AudioClipPtr BandNoise(const std::string& name, float seconds, uint64_t seed, float lowHz,
-                       float highHz, float amplitude, synth::Envelope env) {
-  synth::NoiseDesc d;
-  d.seconds = seconds;
-  d.seed = seed;
-  d.lowPassHz = highHz;
-  d.highPassHz = lowHz;
-  d.amplitude = amplitude;
-  d.envelope = env;
-  return synth::Noise(name, d);
+// Adds band-limited noise whose peak is `amplitude`, shaped by `env`.
+void AddNoise(AudioClip& c, float start, float seconds, uint64_t seed, float lowHz, float highHz,
+              float amplitude, const Env& env) {
+  AudioClip n;
+  n.sampleRate = c.sampleRate;
+  n.samples.resize(size_t(seconds * float(c.sampleRate)));
+  uint64_t x = seed * 0x9e3779b97f4a7c15ull + 1;
+  for (float& v : n.samples) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    v = float(double(x >> 11) / double(1ull << 53)) * 2 - 1;
+  }
+  if (lowHz > 0) synth::HighPass(n, lowHz);
+  if (highHz > 0) synth::LowPass(n, highHz);
+  synth::Normalize(n, amplitude);
+  const size_t from = size_t(start * float(c.sampleRate));
+  for (size_t i = 0; i < n.samples.size() && from + i < c.samples.size(); ++i)
+    c.samples[from + i] += n.samples[i] * EnvAt(env, float(i) / float(c.sampleRate), seconds);
 }
 
 void Finish(AudioClip& c, float peak) {
@@ -75,17 +131,11 @@ void Finish(AudioClip& c, float peak) {
 
 AudioClipPtr MakeKick() {
   auto c = Blank("Kick", 0.35f);
-  // The boot's thump: a fast downward sweep with a sharp decay.
-  synth::ToneDesc thump;
-  thump.hz = 170;
-  thump.toHz = 48;
-  thump.seconds = 0.22f;
-  thump.amplitude = 0.9f;
-  thump.envelope = {0.001f, 0.08f, 0.15f, 0.1f};
-  AddClip(*c, *synth::Tone("thump", thump), 1);
-  // The leather's slap and the lace click on top.
-  AddClip(*c, *BandNoise("slap", 0.06f, 5, 400, 2500, 0.7f, {0.001f, 0.02f, 0.2f, 0.03f}), 0.8f);
-  AddClip(*c, *BandNoise("click", 0.012f, 6, 3000, 0, 0.5f, {0.0005f, 0.004f, 0.2f, 0.006f}), 0.6f);
+  // The boot's thump: a fast downward sweep with a sharp decay, then the leather's slap and
+  // the lace click on top.
+  AddTone(*c, 0, 0.22f, 170, 48, Wave::Sine, 0.9f, {0.001f, 0.08f, 0.15f, 0.1f});
+  AddNoise(*c, 0, 0.06f, 5, 400, 2500, 0.55f, {0.001f, 0.02f, 0.2f, 0.03f});
+  AddNoise(*c, 0, 0.012f, 6, 3000, 0, 0.3f, {0.0005f, 0.004f, 0.2f, 0.006f});
   Finish(*c, 0.95f);
   return c;
 }
@@ -99,8 +149,7 @@ AudioClipPtr MakePost() {
                             {3931, 0.14f, 0.22f},
                             {5210, 0.08f, 0.12f}};
   for (auto& m : modes) AddPartial(*c, m[0], m[1], m[2]);
-  AddClip(*c, *BandNoise("hit", 0.05f, 9, 800, 6000, 0.8f, {0.0005f, 0.015f, 0.2f, 0.03f}), 0.9f);
-  synth::ApplyEnvelope(*c, {0.001f, 0.1f, 0.6f, 1.0f});
+  AddNoise(*c, 0, 0.05f, 9, 800, 6000, 0.7f, {0.0005f, 0.015f, 0.2f, 0.03f});
   Finish(*c, 0.9f);
   return c;
 }
@@ -110,33 +159,33 @@ AudioClipPtr MakeBoard() {
   // A hollow panel: a low boom, a mid knock and a short rattle.
   AddPartial(*c, 110, 0.7f, 0.09f);
   AddPartial(*c, 235, 0.45f, 0.06f);
-  AddClip(*c, *BandNoise("knock", 0.12f, 12, 150, 1200, 0.8f, {0.001f, 0.03f, 0.3f, 0.08f}), 0.9f);
-  AddClip(*c, *BandNoise("rattle", 0.2f, 13, 1500, 5000, 0.2f, {0.005f, 0.05f, 0.3f, 0.14f}), 0.5f,
-          0.03f);
+  AddNoise(*c, 0, 0.12f, 12, 150, 1200, 0.7f, {0.001f, 0.03f, 0.3f, 0.08f});
+  AddNoise(*c, 0.03f, 0.2f, 13, 1500, 5000, 0.1f, {0.005f, 0.05f, 0.3f, 0.14f});
   Finish(*c, 0.9f);
   return c;
 }
 
 // A pea whistle: a bright tone warbled by the pea, with breath noise under it.
 AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float, float>>& blasts,
-                     uint64_t seed) {
+                     uint64_t seed, int rate = kRate) {
   float total = 0;
   for (auto& [start, length] : blasts) total = std::fmax(total, start + length);
-  auto c = Blank(name, total + 0.05f);
-  Random r(seed);
+  auto c = Blank(name, total + 0.05f, rate);
+  const float fr = float(rate);
   for (auto& [start, length] : blasts) {
-    const size_t from = size_t(start * float(kRate)), n = size_t(length * float(kRate));
+    const size_t from = size_t(start * fr), n = size_t(length * fr);
     float phase = 0;
     for (size_t i = 0; i < n && from + i < c->samples.size(); ++i) {
-      float t = float(i) / float(kRate);
+      float t = float(i) / fr;
       float warble = std::sin(kTwoPi * 31.f * t);
-      float hz = 2950.f + 180.f * warble;
-      phase += kTwoPi * hz / float(kRate);
+      phase += (2950.f + 180.f * warble) / fr;
+      phase -= std::floor(phase);
       float env = std::fmin(1.f, t / 0.015f) * std::fmin(1.f, (length - t) / 0.04f);
       float am = 0.75f + 0.25f * warble;
-      c->samples[from + i] += env * am * (0.8f * std::sin(phase) + 0.12f * std::sin(2 * phase)) +
-                              env * 0.06f * r.Range(-1.f, 1.f);
+      c->samples[from + i] +=
+          env * am * (0.8f * std::sin(kTwoPi * phase) + 0.12f * std::sin(2 * kTwoPi * phase));
     }
+    AddNoise(*c, start, length, seed, 2000, 6000, 0.06f, {0.015f, 0.05f, 1.f, 0.04f});
   }
   synth::HighPass(*c, 600);
   Finish(*c, 0.8f);
@@ -149,37 +198,35 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
 // voices rising and falling in it. The clip's end is blended into its start so it loops
 // without a seam.
 AudioClipPtr MakeMurmur(int take) {
-  const float seconds = 6.f, blend = 0.5f;
+  const float seconds = 5.f, blend = 0.5f;
   const uint64_t seed = 100 + uint64_t(take) * 17;
-  auto raw = BandNoise("murmur", seconds + blend, seed, 180, 1400, 0.8f, {0.0f, 0.0f, 1.f, 0.0f});
+  auto raw = Blank("murmur", seconds + blend, kAmbientRate);
+  AddNoise(*raw, 0, seconds + blend, seed, 180, 1400, 0.8f, {0.0001f, 0.0001f, 1.f, 0.0001f});
   Random r(seed);
-  // Slow swells: a few sines at unrelated rates.
+  // Slow swells: a few sines at unrelated rates, worked out once per block of samples.
   float rate[3], off[3];
   for (int k = 0; k < 3; ++k) {
     rate[k] = r.Range(0.07f, 0.45f);
     off[k] = r.Range(0.f, kTwoPi);
   }
-  for (size_t i = 0; i < raw->samples.size(); ++i) {
-    float t = float(i) / float(kRate);
+  constexpr size_t kBlock = 256;
+  for (size_t b = 0; b < raw->samples.size(); b += kBlock) {
+    float t = float(b) / float(kAmbientRate);
     float swell = 0.75f;
     for (int k = 0; k < 3; ++k) swell += 0.09f * std::sin(kTwoPi * rate[k] * t + off[k]);
-    raw->samples[i] *= swell;
+    for (size_t i = b; i < std::min(b + kBlock, raw->samples.size()); ++i) raw->samples[i] *= swell;
   }
-  // Shouts here and there: short vowel-like buzzes.
+  // Shouts here and there: short vowel-like buzzes, softened.
+  auto shouts = Blank("shouts", seconds + blend, kAmbientRate);
   for (int v = 0; v < 9; ++v) {
-    synth::ToneDesc d;
-    d.hz = r.Range(180.f, 420.f);
-    d.toHz = d.hz * r.Range(0.8f, 1.3f);
-    d.seconds = r.Range(0.25f, 0.7f);
-    d.wave = synth::Wave::Saw;
-    d.amplitude = 0.12f;
-    d.envelope = {0.06f, 0.1f, 0.7f, 0.15f};
-    auto voice = synth::Tone("voice", d);
-    synth::LowPass(*voice, 1100);
-    AddClip(*raw, *voice, 0.6f, r.Range(0.f, seconds));
+    float hz = r.Range(180.f, 420.f), len = r.Range(0.25f, 0.7f);
+    AddTone(*shouts, r.Range(0.f, seconds), len, hz, hz * r.Range(0.8f, 1.3f), Wave::Saw, 0.07f,
+            {0.06f, 0.1f, 0.7f, 0.15f});
   }
-  auto c = Blank("Crowd" + std::to_string(take), seconds);
-  const size_t n = c->samples.size(), b = size_t(blend * float(kRate));
+  synth::LowPass(*shouts, 1100);
+  for (size_t i = 0; i < raw->samples.size(); ++i) raw->samples[i] += shouts->samples[i];
+  auto c = Blank("Crowd" + std::to_string(take), seconds, kAmbientRate);
+  const size_t n = c->samples.size(), b = size_t(blend * float(kAmbientRate));
   for (size_t i = 0; i < n; ++i) c->samples[i] = raw->samples[i];
   for (size_t i = 0; i < b; ++i) {
     float w = float(i) / float(b);  // the tail past the end fades into the head
@@ -190,41 +237,33 @@ AudioClipPtr MakeMurmur(int take) {
 }
 
 AudioClipPtr MakeCheer() {
-  auto c = Blank("Cheer", 4.5f);
-  AddClip(*c, *BandNoise("roar", 4.5f, 211, 250, 3200, 0.9f, {0.35f, 0.6f, 0.75f, 1.8f}), 1);
+  auto c = Blank("Cheer", 4.5f, kAmbientRate);
+  AddNoise(*c, 0, 4.5f, 211, 250, 3200, 0.8f, {0.35f, 0.6f, 0.75f, 1.8f});
   Random r(212);
   // Whistles and screams over the roar.
   for (int k = 0; k < 10; ++k) {
-    synth::ToneDesc d;
-    d.hz = r.Range(1800.f, 3200.f);
-    d.toHz = d.hz * r.Range(0.85f, 1.2f);
-    d.seconds = r.Range(0.2f, 0.6f);
-    d.amplitude = 0.12f;
-    d.envelope = {0.03f, 0.05f, 0.8f, 0.1f};
-    AddClip(*c, *synth::Tone("whistle", d), 0.5f, r.Range(0.2f, 3.0f));
+    float hz = r.Range(1800.f, 3200.f);
+    AddTone(*c, r.Range(0.2f, 3.0f), r.Range(0.2f, 0.6f), hz, hz * r.Range(0.85f, 1.2f), Wave::Sine,
+            0.06f, {0.03f, 0.05f, 0.8f, 0.1f});
   }
+  auto shouts = Blank("shouts", 4.5f, kAmbientRate);
   for (int k = 0; k < 12; ++k) {
-    synth::ToneDesc d;
-    d.hz = r.Range(250.f, 600.f);
-    d.toHz = d.hz * 1.3f;
-    d.seconds = r.Range(0.4f, 1.0f);
-    d.wave = synth::Wave::Saw;
-    d.amplitude = 0.1f;
-    d.envelope = {0.08f, 0.1f, 0.7f, 0.3f};
-    auto shout = synth::Tone("shout", d);
-    synth::LowPass(*shout, 1600);
-    AddClip(*c, *shout, 0.6f, r.Range(0.1f, 2.8f));
+    float hz = r.Range(250.f, 600.f);
+    AddTone(*shouts, r.Range(0.1f, 2.8f), r.Range(0.4f, 1.0f), hz, hz * 1.3f, Wave::Saw, 0.06f,
+            {0.08f, 0.1f, 0.7f, 0.3f});
   }
+  synth::LowPass(*shouts, 1600);
+  for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] += shouts->samples[i];
   Finish(*c, 0.85f);
   return c;
 }
 
 AudioClipPtr MakeStart() {
-  auto whistle = Whistle("whistle", {{0.0f, 0.25f}, {0.4f, 1.1f}}, 301);
-  auto c = Blank("Start", 3.0f);
-  AddClip(*c, *whistle, 1);
-  AddClip(*c, *BandNoise("swell", 2.4f, 302, 250, 2800, 0.7f, {0.6f, 0.4f, 0.7f, 1.0f}), 0.6f,
-          0.5f);
+  auto whistle = Whistle("whistle", {{0.0f, 0.25f}, {0.4f, 1.1f}}, 301, kAmbientRate);
+  auto c = Blank("Start", 3.0f, kAmbientRate);
+  for (size_t i = 0; i < whistle->samples.size() && i < c->samples.size(); ++i)
+    c->samples[i] += whistle->samples[i];
+  AddNoise(*c, 0.5f, 2.4f, 302, 250, 2800, 0.45f, {0.6f, 0.4f, 0.7f, 1.0f});
   Finish(*c, 0.85f);
   return c;
 }
@@ -232,31 +271,17 @@ AudioClipPtr MakeStart() {
 // A light four-bar loop: bass on the beat, a plucked chord on the off-beat, a soft hat.
 AudioClipPtr MakeMusic() {
   const float bar = 2.f;
-  auto c = Blank("Music", bar * 4);
+  auto c = Blank("Music", bar * 4, kAmbientRate);
   const float roots[4] = {98.f, 130.8f, 110.f, 146.8f};  // G, C, A, D
   for (int b = 0; b < 4; ++b) {
     for (int beat = 0; beat < 4; ++beat) {
       const float t = float(b) * bar + float(beat) * bar / 4;
-      synth::ToneDesc bass;
-      bass.hz = roots[b];
-      bass.seconds = 0.4f;
-      bass.wave = synth::Wave::Triangle;
-      bass.amplitude = 0.5f;
-      bass.envelope = {0.005f, 0.12f, 0.3f, 0.15f};
-      AddClip(*c, *synth::Tone("bass", bass), 1, t);
-      for (float ratio : {2.f, 2.52f, 3.f}) {
-        synth::ToneDesc pluck;
-        pluck.hz = roots[b] * ratio;
-        pluck.seconds = 0.22f;
-        pluck.wave = synth::Wave::Square;
-        pluck.amplitude = 0.06f;
-        pluck.envelope = {0.003f, 0.06f, 0.2f, 0.1f};
-        AddClip(*c, *synth::Tone("pluck", pluck), 1, t + bar / 8);
-      }
-      AddClip(*c,
-              *BandNoise("hat", 0.05f, 700 + uint64_t(b * 4 + beat), 6000, 0, 0.2f,
-                         {0.001f, 0.02f, 0.1f, 0.02f}),
-              1, t + bar / 8);
+      AddTone(*c, t, 0.4f, roots[b], roots[b], Wave::Triangle, 0.5f, {0.005f, 0.12f, 0.3f, 0.15f});
+      for (float ratio : {2.f, 2.52f, 3.f})
+        AddTone(*c, t + bar / 8, 0.22f, roots[b] * ratio, roots[b] * ratio, Wave::Square, 0.05f,
+                {0.003f, 0.06f, 0.2f, 0.1f});
+      AddNoise(*c, t + bar / 8, 0.05f, 700 + uint64_t(b * 4 + beat), 6000, 0, 0.1f,
+               {0.001f, 0.02f, 0.1f, 0.02f});
     }
   }
   synth::LowPass(*c, 5000);
@@ -278,21 +303,18 @@ struct Line {
 // through a mouth-like filter, with the pitch rising on an excited line.
 AudioClipPtr StandIn(const Line& line) {
   const float syllable = line.excited ? 0.32f : 0.22f;
-  auto c = Blank(line.name, syllable * float(line.syllables) + 0.4f);
+  const float seconds = syllable * float(line.syllables) + 0.4f;
+  auto c = Blank(line.name, seconds, kAmbientRate);
   Random r(uint64_t(line.pitchHz * 10) + uint64_t(line.syllables));
   for (int s = 0; s < line.syllables; ++s) {
-    synth::ToneDesc d;
     bool last = s + 1 == line.syllables;
-    d.hz = line.pitchHz * r.Range(0.92f, 1.1f) * (line.excited && last ? 1.25f : 1.f);
-    d.toHz = d.hz * (line.excited ? r.Range(1.0f, 1.2f) : r.Range(0.85f, 1.0f));
-    d.seconds = syllable * (last ? (line.excited ? 2.2f : 1.4f) : 0.9f);
-    d.wave = synth::Wave::Saw;
-    d.amplitude = 0.5f;
-    d.envelope = {0.02f, 0.05f, 0.8f, 0.06f};
-    auto v = synth::Tone("syllable", d);
-    synth::LowPass(*v, r.Range(900.f, 1800.f));
-    AddClip(*c, *v, 1, 0.05f + syllable * float(s));
+    float hz = line.pitchHz * r.Range(0.92f, 1.1f) * (line.excited && last ? 1.25f : 1.f);
+    float to = hz * (line.excited ? r.Range(1.0f, 1.2f) : r.Range(0.85f, 1.0f));
+    float len = syllable * (last ? (line.excited ? 2.2f : 1.4f) : 0.9f);
+    AddTone(*c, 0.05f + syllable * float(s), len, hz, to, Wave::Saw, 0.5f,
+            {0.02f, 0.05f, 0.8f, 0.06f});
   }
+  synth::LowPass(*c, 1400);
   synth::HighPass(*c, 120);
   Finish(*c, 0.8f);
   c->name = std::string(line.name) + " (stand-in)";
@@ -372,14 +394,8 @@ AudioClipPtr CheerSound() {
 }
 AudioClipPtr ButtonClickSound() {
   static const AudioClipPtr c = [] {
-    synth::ToneDesc d;
-    d.hz = 1250;
-    d.toHz = 900;
-    d.seconds = 0.05f;
-    d.wave = synth::Wave::Triangle;
-    d.amplitude = 0.6f;
-    d.envelope = {0.001f, 0.02f, 0.3f, 0.02f};
-    auto clip = synth::Tone("Click", d);
+    auto clip = Blank("Click", 0.05f);
+    AddTone(*clip, 0, 0.05f, 1250, 900, Wave::Triangle, 0.6f, {0.001f, 0.02f, 0.3f, 0.02f});
     return clip;
   }();
   return c;
