@@ -240,7 +240,7 @@ ClipSpec StrikerIdle() {
 }
 
 ClipSpec WalkBackward() {
-  ClipSpec c = GaitCycle("Walk Backward", 1.1f, 18, false);
+  ClipSpec c = GaitCycle("Walk Backward", 0.8f, 22, false);
   // Played backwards, a walk steps back.
   for (Frame& f : c.frames) f.t = c.length - f.t;
   std::reverse(c.frames.begin(), c.frames.end());
@@ -598,7 +598,7 @@ AnimatorControllerPtr BuildStrikerController() {
   c->fadeSeconds = 0.15f;
   auto add = [&](AnimationClipPtr clip) { c->Add(clip->name, clip); };
   add(Make(bones, StrikerIdle()));
-  add(Make(bones, GaitCycle("Walk", 1.0f, 22, false)));
+  add(Make(bones, GaitCycle("Walk", 0.8f, 22, false)));  // about 1.6 m/s, the walk-in's pace
   add(Make(bones, WalkBackward()));
   add(Make(bones, DropBall()));
   add(Make(bones, RunUpRightFoot()));
@@ -617,7 +617,7 @@ AnimatorControllerPtr BuildKeeperController() {
   c->defaultState = "Idle-0";
   c->fadeSeconds = 0.08f;  // dives must start at once
   auto add = [&](AnimationClipPtr clip) { c->Add(clip->name, clip); };
-  add(Make(bones, GaitCycle("Walk", 1.05f, 22, false)));
+  add(Make(bones, GaitCycle("Walk", 1.5f, 18, false)));  // the keeper strolls to the line
   for (int n = 0; n < 3; ++n) add(Make(bones, KeeperIdle(n)));
   for (const Zone& z : kZones) add(Make(bones, z.column == 0 ? MiddleDive(z, m) : SideDive(z, m)));
   return c;
