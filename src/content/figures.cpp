@@ -450,6 +450,9 @@ ClipSpec KeeperIdle(int n) {
   return {name, {{0, a}, {1.1f, b}, {2.2f, a}}, true, 2.2f, {}};
 }
 
+// Degrees each arm leans in from straight overhead, bringing the gloves together.
+constexpr float kGloveTilt = 19;
+
 struct RigMeasures {
   float hipsY;        // hips above the feet at rest
   float hipsToHands;  // hips to the middle of the gloves with the arms straight overhead
@@ -466,7 +469,7 @@ RigMeasures Measure(const BoneMap& bones) {
   float arm = glm::length(y("RightLowerArm")) + glm::length(y("RightHand"));
   RigMeasures m;
   m.hipsY = hips.y;
-  m.hipsToHands = (shoulder.y - hips.y) + arm + 0.085f * kKeeperScale;
+  m.hipsToHands = (shoulder.y - hips.y) + arm * std::cos(kGloveTilt * kRad) + 0.085f * kKeeperScale;
   return m;
 }
 
@@ -500,7 +503,9 @@ ClipSpec SideDive(const Zone& z, const RigMeasures& m) {
   auto stretched = [&](float roll) {
     Pose p;
     p.R("Hips", {0, 0, -s * roll});
-    p.R("LeftUpperArm", {-8, 0, -168}).R("RightUpperArm", {-8, 0, 168});
+    // Both arms overhead and leaning in, so the gloves close together: a ball aimed between
+    // them meets them instead of slipping through.
+    p.R("LeftUpperArm", {-8, 0, -180 - kGloveTilt}).R("RightUpperArm", {-8, 0, 180 + kGloveTilt});
     p.R("LeftLowerArm", {-8, 0, 0}).R("RightLowerArm", {-8, 0, 0});
     p.R("Head", {0, 0, s * 10});
     // The spring leg (the far one) trails straight, the near knee tucks a little.
@@ -514,7 +519,7 @@ ClipSpec SideDive(const Zone& z, const RigMeasures& m) {
   Pose out = stretched(phi);
   out.H(offset);
   Pose further = stretched(std::fmin(phi + 8, 90));
-  further.H(offset + Vec3(s * 0.3f, -0.12f, 0.05f));
+  further.H(offset + Vec3(s * 0.22f, -0.1f, 0.05f));
   Pose landed = stretched(88);
   landed.H(Vec3(offset.x + s * 0.45f, 0.3f * kKeeperScale - m.hipsY, 0.1f));
 
@@ -522,8 +527,8 @@ ClipSpec SideDive(const Zone& z, const RigMeasures& m) {
           {{0, Ready()},
            {0.1f, load, Ease::OutQuad},
            {kDiveReachSeconds, out},
-           {kDiveReachSeconds + 0.3f, further, Ease::InQuad},
-           {kDiveReachSeconds + 0.75f, landed},
+           {kDiveReachSeconds + 0.45f, further, Ease::InQuad},
+           {kDiveReachSeconds + 0.95f, landed},
            {2.2f, landed}},
           false,
           2.2f,
@@ -535,7 +540,8 @@ ClipSpec MiddleDive(const Zone& z, const RigMeasures& m) {
   if (z.row == 2) {  // springs straight up, gloves over the bar
     Pose load = Ready(0.18f);
     Pose up;
-    up.R("LeftUpperArm", {-12, 0, -172}).R("RightUpperArm", {-12, 0, 172});
+    up.R("LeftUpperArm", {-12, 0, -180 - kGloveTilt})
+        .R("RightUpperArm", {-12, 0, 180 + kGloveTilt});
     up.R("LeftFoot", {30, 0, 0}).R("RightFoot", {30, 0, 0}).R("Head", {-15, 0, 0});
     up.H({0, 0.2f, 0.05f});
     Pose hang = up;

@@ -310,9 +310,33 @@ void WriteScaledVertices(Collider::Impl& ci, Vec3 scale) {
   m.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(ci.meshIndices.data());
 }
 
+/// True when the refit shape's box no longer holds every vertex.
+bool MeshOutgrewShape(const Collider::Impl& ci) {
+  const btAABB& box = ci.gimpact->getLocalBox();
+  const float slack = 1e-3f + float(ci.gimpact->getMargin());
+  for (size_t i = 0; i + 2 < ci.meshScaled.size(); i += 3)
+    for (int k = 0; k < 3; ++k) {
+      float v = ci.meshScaled[i + size_t(k)];
+      if (v < float(box.m_min[k]) - slack || v > float(box.m_max[k]) + slack) return true;
+    }
+  return false;
+}
+
 /// Refits the mesh shape to the vertices and indices now in `ci` (same triangle count).
 void RefitMesh(Collider::Impl& ci, Vec3 scale) {
   WriteScaledVertices(ci, scale);
+  ci.gimpact->postUpdate();
+  ci.gimpact->updateBound();
+  if (!MeshOutgrewShape(ci)) return;
+  // GImpact's quantized box tree cannot grow past the bounds it was built with (plus a
+  // metre), so a keeper diving further than that would leave its collider behind: the tree
+  // is built again round the new pose, in the same shape.
+  for (int i = 0; i < ci.gimpact->getMeshPartCount(); ++i) {
+    btGImpactMeshShapePart* part = ci.gimpact->getMeshPart(i);
+    part->lockChildShapes();
+    const_cast<btGImpactBoxSet*>(part->getBoxSet())->buildSet();
+    part->unlockChildShapes();
+  }
   ci.gimpact->postUpdate();
   ci.gimpact->updateBound();
 }
