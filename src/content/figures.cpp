@@ -493,7 +493,9 @@ Vec2 ZoneCentre(int column, int row) {
 ClipSpec SideDive(const Zone& z, const RigMeasures& m) {
   const float s = float(z.column);
   const Vec2 target = ZoneCentre(z.column, z.row);
-  const float lean[3] = {86, 68, 42};  // degrees from upright, by row
+  // Degrees from upright, by row: low and middle dives fly flat at the zone's height, so the
+  // body covers the row from the feet to the gloves; high ones stretch up at a slant.
+  const float lean[3] = {86, 88, 55};
   const float phi = lean[z.row];
   const float reach = m.hipsToHands;
   // Hips where the gloves' middle meets the target.
