@@ -7,8 +7,13 @@
 #include "content/hair.h"
 #include "content/outfits.h"
 #include "content/sounds.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/mesh.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/skinned_mesh_renderer.h"
 
 namespace {
 
@@ -48,3 +53,25 @@ void BM_BuildStrikerFigure(benchmark::State& state) {
 BENCHMARK(BM_BuildStrikerFigure)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A frame of a scene holding only the keeper, diving over and over: the engine poses the body
+// and steps the physics; the body is baked and handed to its mesh collider, including the
+// frames where a dive outgrows the collider's box tree.
+void BM_KeeperDiveColliderUpdate(benchmark::State& state) {
+  sk::Engine engine;
+  sk::Scene& scene = engine.scenes().ActiveScene();
+  sk::content::Figure keeper = sk::content::BuildKeeper(scene);
+  auto& collider = keeper.root->AddComponent<sk::MeshCollider>();
+  sk::Mesh baked;
+  sk::Animator& animator = *keeper.rig.animator;
+  const char* dives[] = {"LeftUp", "RightDown", "MidMid", "RightMid", "LeftDown"};
+  int frame = 0, dive = 0;
+  for (auto _ : state) {
+    if (frame++ % 90 == 0) animator.Play(dives[dive++ % 5]);
+    engine.Frame(1.f / 60);
+    keeper.rig.body->BakeMesh(baked);
+    collider.SetSharedMesh(nullptr);
+    collider.SetSharedMesh(&baked);
+  }
+}
+BENCHMARK(BM_KeeperDiveColliderUpdate)->Unit(benchmark::kMicrosecond);
