@@ -7,6 +7,8 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/humanoid.h"
+#include "platform/physics.h"
+#include "platform/physics_world.h"
 #include "platform/skinned_mesh_renderer.h"
 #include "platform/transform.h"
 
@@ -66,6 +68,35 @@ void BM_RigBakeBody(benchmark::State& state) {
   state.counters["triangles"] = double(out.TriangleCount());
 }
 BENCHMARK(BM_RigBakeBody);
+
+// The keeper's whole after-animation collider step: bake the collision body into the one mesh
+// it keeps, then hand the collider none and that mesh so it refits. The arm swings between two
+// poses so every refit sees new vertices. Arg 0: a plain collider; 1: with a kinematic body.
+void BM_KeeperColliderUpdate(benchmark::State& state) {
+  Keeper k;
+  GameObject& keeper = *k.rig.root;
+  if (state.range(0) == 1) {
+    RigidbodyDesc d;
+    d.isKinematic = true;
+    keeper.AddComponent<Rigidbody>(d);
+  }
+  auto& collider = keeper.AddComponent<MeshCollider>();
+  Mesh colliderMesh;
+  k.rig.collision->BakeMesh(colliderMesh);
+  collider.SetSharedMesh(&colliderMesh);
+  k.engine.physics().Step(0.02f);
+  Transform& arm = *k.rig.Bone("LeftUpperArm");
+  const Quat poses[2] = {EulerToQuat({0, 0, -90}), EulerToQuat({0, 0, -20})};
+  int n = 0;
+  for (auto _ : state) {
+    arm.SetLocalRotation(poses[++n & 1]);
+    k.rig.collision->BakeMesh(colliderMesh);
+    collider.SetSharedMesh(nullptr);
+    collider.SetSharedMesh(&colliderMesh);
+  }
+  state.counters["triangles"] = double(colliderMesh.TriangleCount());
+}
+BENCHMARK(BM_KeeperColliderUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 class ReachBothHands : public Behaviour {
  public:

@@ -344,6 +344,14 @@ void Animator::Pose() {
   }
 }
 
+const std::vector<Ref<Behaviour>>& Animator::GatherScripts() {
+  // Handles, gathered before any callback: a handler may add or remove components.
+  scripts_.clear();
+  for (auto& c : gameObject().components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) scripts_.push_back(Ref<Behaviour>(b));
+  return scripts_;
+}
+
 void Animator::FireEvents(double from, double to, bool includeFrom) {
   const AnimationClipPtr clip = clip_;  // a handler may Play another state
   if (clip->events.empty() || to < from) return;
@@ -351,9 +359,7 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
   double lo = includeFrom ? from - kEventSlack : from + kEventSlack;
   double hi = to + kEventSlack;
 
-  // The scripts are gathered first: a handler may add or remove components.
-  std::vector<Ref<Behaviour>> scripts;
-  for (Behaviour* b : gameObject().GetComponents<Behaviour>()) scripts.push_back(Ref<Behaviour>(b));
+  const std::vector<Ref<Behaviour>>& scripts = GatherScripts();
 
   auto fire = [&](const std::string& eventName) {
     for (auto& r : scripts) {
@@ -442,17 +448,30 @@ const std::string& Animator::EndBonePath(AvatarIKGoal g) const {
   return kEmpty;
 }
 
+Quat Animator::EndFrame(AvatarIKGoal g) const {
+  switch (g) {
+    case AvatarIKGoal::LeftFoot:
+      return ikRig.leftFootFrame;
+    case AvatarIKGoal::RightFoot:
+      return ikRig.rightFootFrame;
+    case AvatarIKGoal::LeftHand:
+      return ikRig.leftHandFrame;
+    case AvatarIKGoal::RightHand:
+      return ikRig.rightHandFrame;
+  }
+  return Identity();
+}
+
 void Animator::RunIK() {
   for (int i = 0; i < 4; ++i) {
     Transform* end = Bone(EndBonePath(AvatarIKGoal(i)));
     posedPosition_[i] = end ? end->position() : transform().position();
-    posedRotation_[i] = end ? end->rotation() : transform().rotation();
+    posedRotation_[i] =
+        end ? glm::normalize(end->rotation() * glm::inverse(EndFrame(AvatarIKGoal(i))))
+            : transform().rotation();
   }
   if (ikPass) {
-    std::vector<Ref<Behaviour>> scripts;
-    for (Behaviour* b : gameObject().GetComponents<Behaviour>())
-      scripts.push_back(Ref<Behaviour>(b));
-    for (auto& r : scripts)
+    for (auto& r : GatherScripts())
       if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) b->OnAnimatorIK(0);
 
     // Knees bend forwards and elbows backwards when a limb stands straight and its own pose
@@ -531,7 +550,8 @@ void Animator::SolveTwoBone(AvatarIKGoal g, std::string_view upperPath, std::str
   }
   if (goal.rotationWeight > 0) {
     RememberForUndo(end);
-    end->SetRotation(glm::slerp(end->rotation(), goal.rotation, goal.rotationWeight));
+    Quat target = glm::normalize(goal.rotation * EndFrame(g));
+    end->SetRotation(glm::slerp(end->rotation(), target, goal.rotationWeight));
   }
 }
 

@@ -23,6 +23,7 @@
 namespace sk {
 
 class AnimationSystem;
+class Behaviour;
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InOutSine, OutBack, Step };
 
@@ -97,6 +98,11 @@ struct IKRig {
   std::string leftUpperLeg, leftLowerLeg, leftFoot;
   std::string rightUpperLeg, rightLowerLeg, rightFoot;
   std::string head;
+  /// The end bone's world rotation under an identity rotation goal: a goal q turns the bone to
+  /// q * frame. Identity frames make the goal the bone's own rotation; the humanoid rig sets
+  /// them so that identity means fingers or toes pointing forward (+z), palm or sole down.
+  Quat leftHandFrame{1, 0, 0, 0}, rightHandFrame{1, 0, 0, 0};
+  Quat leftFootFrame{1, 0, 0, 0}, rightFootFrame{1, 0, 0, 0};
 };
 
 class Animator : public Component {
@@ -121,9 +127,9 @@ class Animator : public Component {
   float normalizedTime() const;
   const AnimationClip* currentClip() const { return clip_.get(); }
 
-  // IK goals, set in OnAnimatorIK; they reset to weight 0 after each solve.
-  // A rotation goal is the end bone's world rotation (the rig's bind pose has identity
-  // rotations, so identity means "as in the bind pose of a figure facing +z").
+  // IK goals, set in OnAnimatorIK; they reset to weight 0 after each solve. Rotation goals are
+  // world rotations of the limb's end in the terms of IKRig's frames (so on the humanoid,
+  // LookRotation(d) points the fingers along d, palm down).
   void SetIKPosition(AvatarIKGoal goal, Vec3 worldPosition);
   void SetIKRotation(AvatarIKGoal goal, Quat worldRotation);
   void SetIKPositionWeight(AvatarIKGoal goal, float weight);
@@ -133,7 +139,7 @@ class Animator : public Component {
   void SetLookAtWeight(float weight);
   /// World position of a goal's bone after this frame's pose, before IK.
   Vec3 GetIKPosition(AvatarIKGoal goal) const;
-  /// World rotation of a goal's bone after this frame's pose, before IK.
+  /// World rotation of a goal's bone after this frame's pose, before IK, in goal terms.
   Quat GetIKRotation(AvatarIKGoal goal) const;
 
   /// Advances time, poses the bones and fires the events passed. Called by the animation system.
@@ -179,8 +185,10 @@ class Animator : public Component {
                     std::string_view end, Vec3 poleFallback);
   void SolveLookAt();
   void RememberForUndo(Transform* bone);
+  const std::vector<Ref<Behaviour>>& GatherScripts();
   void UndoIK();
   const std::string& EndBonePath(AvatarIKGoal g) const;
+  Quat EndFrame(AvatarIKGoal g) const;
 
   AnimationSystem* system_ = nullptr;
   std::string state_;
@@ -199,6 +207,7 @@ class Animator : public Component {
   // Local rotations of the bones the last IK solve turned. They go back before the next pose,
   // so IK never builds up on bones the playing clip does not key.
   std::vector<std::pair<Ref<Transform>, Quat>> ikUndo_;
+  std::vector<Ref<Behaviour>> scripts_;  // reused each frame, so callbacks allocate nothing
 };
 
 }  // namespace sk

@@ -589,6 +589,10 @@ HumanoidRig BuildHumanoid(GameObject& root, const HumanoidOptions& options) {
   rig.ik.rightLowerLeg = path("RightLowerLeg");
   rig.ik.rightFoot = path("RightFoot");
   rig.ik.head = path("Head");
+  // The hands hang with fingers down and palms facing the body; the feet already point their
+  // toes forward, soles down. Columns: where the bone's x, y and z axes go.
+  rig.ik.leftHandFrame = glm::quat_cast(glm::mat3(Vec3(0, -1, 0), Vec3(0, 0, -1), Vec3(1, 0, 0)));
+  rig.ik.rightHandFrame = glm::quat_cast(glm::mat3(Vec3(0, 1, 0), Vec3(0, 0, -1), Vec3(-1, 0, 0)));
 
   if (options.addAnimator) {
     Animator* a = root.GetComponent<Animator>();

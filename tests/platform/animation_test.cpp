@@ -387,13 +387,19 @@ TEST_F(IKTest, WeightsBlendThePoseWithTheGoals) {
   Transform& figure = rig.root->transform();
   engine.RunFrames(1, 1 / 60.f);
   Vec3 posed = BonePos("LeftHand");
+  // The posed rotation reads back in goal terms: its forward is where the fingers point.
+  Quat posedGoal = rig.animator->GetIKRotation(AvatarIKGoal::LeftHand);
+  EXPECT_GT(glm::dot(posedGoal * Vec3(0, 0, 1), rig.Bone("LeftHand")->rotation() * Vec3(0, -1, 0)),
+            0.9999f);
   Vec3 target = figure.TransformPoint({-0.3f, 1.2f, 0.4f});
   Quat goalRot = LookRotation(target - figure.position());
   script->goals[int(AvatarIKGoal::LeftHand)] = {true, target, goalRot, 0.5f, 1};
   engine.RunFrames(1, 1 / 60.f);
   EXPECT_LT(glm::length(BonePos("LeftHand") - glm::mix(posed, target, 0.5f)), 0.01f);
+  // The goal points the fingers (the hand bone's -y) along its forward, palm (+x) down.
   Quat got = rig.Bone("LeftHand")->rotation();
-  EXPECT_GT(std::fabs(glm::dot(got, goalRot)), 0.99999f);
+  EXPECT_GT(glm::dot(got * Vec3(0, -1, 0), goalRot * Vec3(0, 0, 1)), 0.9999f);
+  EXPECT_GT(glm::dot(got * Vec3(1, 0, 0), goalRot * Vec3(0, -1, 0)), 0.9999f);
 
   // Out of reach: the arm points straight at the target, stretched to its full length.
   Vec3 far = figure.TransformPoint({-2.5f, 1.4f, 1.0f});

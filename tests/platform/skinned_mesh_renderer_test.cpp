@@ -135,7 +135,17 @@ TEST_F(SkinTest, DrawMeshBakesOncePerFrame) {
 TEST_F(SkinTest, AReusedBakeTargetStaysCorrectWhenTheSourceChanges) {
   Mesh target;
   rig.body->BakeMesh(target);
-  rig.body->BakeMesh(target);
+  const Vec3* vertices = target.vertices.data();
+  const Vec3* normals = target.normals.data();
+  uint64_t version = target.version();
+  for (int frame = 0; frame < 3; ++frame) {
+    engine.RunFrames(1);
+    rig.body->BakeMesh(target);
+  }
+  // Filled again in place each frame, and marked for upload each time.
+  EXPECT_EQ(target.vertices.data(), vertices);
+  EXPECT_EQ(target.normals.data(), normals);
+  EXPECT_GT(target.version(), version);
   EXPECT_EQ(target.submeshes, rig.body->sharedMesh->submeshes);
   // Another renderer baking into the same mesh brings its own topology.
   rig.collision->BakeMesh(target);
