@@ -213,48 +213,56 @@ struct Skeleton {
 namespace {
 
 MeshPtr HairMesh(int i) {
+  // In the hair container's space: its origin sits at the base of the head, whose widest part
+  // is about 0.12 up (0.1 across, 0.11 deep) and whose crown is at about 0.22.
   auto m = std::make_shared<Mesh>();
   m->name = "Hair" + std::to_string(i);
   MeshBuilder mb(*m);
-  auto crop = [&] { mb.Box({0, 0.2f, -0.01f}, {0.23f, 0.11f, 0.25f}); };
+  auto cap = [&](float fraction) {
+    mb.Sphere(Vec3(0), 1, 12, 6, Trs({0, 0.125f, -0.008f}, Vec3(0), {0.108f, 0.105f, 0.118f}),
+              fraction);
+  };
   switch (i % 10) {
     case 0:
-      crop();
-      break;
+      cap(0.5f);
+      break;  // crop
     case 1:
-      crop();
-      mb.Box({0, 0.2f, 0.12f}, {0.22f, 0.06f, 0.04f});
+      cap(0.5f);
+      mb.Box({0, 0.19f, 0.095f}, {0.16f, 0.045f, 0.05f});
       break;  // fringe
     case 2:
-      mb.Box({0, 0.27f, -0.01f}, {0.05f, 0.1f, 0.25f});
+      mb.Box({0, 0.22f, -0.01f}, {0.04f, 0.09f, 0.22f});
+      cap(0.3f);
       break;  // mohawk
     case 3:
-      mb.Sphere({0, 0.21f, -0.02f}, 0.17f, 10, 7);
+      mb.Sphere(Vec3(0), 1, 12, 7, Trs({0, 0.15f, -0.02f}, Vec3(0), {0.15f, 0.14f, 0.155f}), 0.62f);
       break;  // afro
     case 4:
-      crop();
-      mb.Box({0, 0.05f, -0.12f}, {0.23f, 0.3f, 0.05f});
+      cap(0.55f);
+      mb.Box({0, 0.06f, -0.095f}, {0.2f, 0.2f, 0.05f});
       break;  // long
     case 5:   // spikes
+      cap(0.5f);
       for (int k = 0; k < 5; ++k)
-        mb.Box({-0.08f + 0.04f * float(k), 0.27f, -0.01f}, {0.035f, 0.09f, 0.2f},
-               Trs(Vec3(0), {0, 0, (k - 2) * 12.f}));
-      crop();
+        mb.Box(Vec3(0), {0.03f, 0.07f, 0.03f},
+               Trs({-0.06f + 0.03f * float(k), 0.225f, 0.02f - 0.015f * float(k % 2)},
+                   {0, 0, (float(k) - 2) * 14.f}));
       break;
     case 6:
-      crop();
-      mb.Cylinder(0.035f, 0.22f, 6, Trs({0, 0.2f, -0.14f}, {160, 0, 0}));
-      break;
+      cap(0.5f);
+      mb.Cylinder(0.028f, 0.16f, 6, Trs({0, 0.17f, -0.115f}, {155, 0, 0}));
+      break;  // ponytail
     case 7:
-      crop();
-      mb.Sphere({0, 0.28f, -0.1f}, 0.07f, 8, 5);
+      cap(0.5f);
+      mb.Sphere({0, 0.22f, -0.075f}, 0.05f, 8, 5);
       break;  // bun
     case 8:
-      crop();
-      mb.Box({0.06f, 0.26f, 0}, {0.12f, 0.05f, 0.24f});
+      cap(0.5f);
+      mb.Box({0.045f, 0.215f, 0}, {0.09f, 0.035f, 0.2f});
       break;  // side part
     default:
-      mb.Box({0, 0.26f, -0.01f}, {0.22f, 0.1f, 0.24f});
+      cap(0.45f);
+      mb.Box({0, 0.2f, -0.005f}, {0.19f, 0.07f, 0.21f});
       break;  // flat top
   }
   return m;
