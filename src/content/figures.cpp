@@ -1,4 +1,5 @@
-// Low-poly figures on a small skeleton of child transforms, and their animation states.
+// The match's figures on the content rig (platform/humanoid.h), dressed in the outfit
+// textures, with hair models and the animation states the scripts play.
 //
 // [SECTION] Skeleton and body
 // [SECTION] Hair models
@@ -20,20 +21,13 @@
 #include "platform/scene.h"
 #include "platform/skinned_mesh_renderer.h"
 
-#if __has_include("platform/humanoid.h")
 #include "platform/humanoid.h"
-#define SK_HAVE_HUMANOID 1
-#else
-#define SK_HAVE_HUMANOID 0
-#endif
 
 namespace sk::content {
 
 // [SECTION] Skeleton and body
 
 namespace {
-
-#if SK_HAVE_HUMANOID
 
 void BuildSkeletonAndBody(GameObject& root, FigureRole role) {
   HumanoidOptions opt;
@@ -60,130 +54,6 @@ void BuildSkeletonAndBody(GameObject& root, FigureRole role) {
     mats[i]->SetMainTexture(slots[i]);
   }
 }
-
-#else
-
-// A stand-in skeleton with the same names and child order as the content rig, so paths and
-// clips are the same either way.
-struct BoneDef {
-  const char* name;
-  int parent;  // index into the table, -1 for the figure root
-  Vec3 world;  // rest position in figure space
-};
-const BoneDef kBones[] = {
-    {"Hips", -1, {0, 0.98f, 0}},                   // 0
-    {"Spine", 0, {0, 1.10f, 0}},                   // 1
-    {"FrontSocket", 1, {0, 1.12f, 0.11f}},         // 2
-    {"BackSocket", 1, {0, 1.28f, -0.11f}},         // 3
-    {"Chest", 1, {0, 1.26f, 0}},                   // 4
-    {"Neck", 4, {0, 1.47f, 0}},                    // 5
-    {"CollarSocket", 5, {0, 1.47f, 0.07f}},        // 6
-    {"Head", 5, {0, 1.58f, 0.005f}},               // 7
-    {"Hair", 7, {0, 1.58f, 0.005f}},               // 8
-    {"LeftShoulder", 4, {-0.05f, 1.43f, 0}},       // 9
-    {"LeftUpperArm", 9, {-0.19f, 1.43f, 0}},       // 10
-    {"LeftLowerArm", 10, {-0.205f, 1.15f, 0}},     // 11
-    {"LeftHand", 11, {-0.22f, 0.89f, 0}},          // 12
-    {"RightShoulder", 4, {0.05f, 1.43f, 0}},       // 13
-    {"RightUpperArm", 13, {0.19f, 1.43f, 0}},      // 14
-    {"RightLowerArm", 14, {0.205f, 1.15f, 0}},     // 15
-    {"RightHand", 15, {0.22f, 0.89f, 0}},          // 16
-    {"LeftUpperLeg", 0, {-0.095f, 0.93f, 0}},      // 17
-    {"LeftLowerLeg", 17, {-0.1f, 0.51f, 0.015f}},  // 18
-    {"LeftFoot", 18, {-0.1f, 0.09f, 0}},           // 19
-    {"RightUpperLeg", 0, {0.095f, 0.93f, 0}},      // 20
-    {"RightLowerLeg", 20, {0.1f, 0.51f, 0.015f}},  // 21
-    {"RightFoot", 21, {0.1f, 0.09f, 0}},           // 22
-};
-constexpr int kBoneCount = int(std::size(kBones));
-
-struct PartDef {
-  int bone;
-  Vec3 center, size;  // centre in figure space
-  int slot;           // 0 skin, 1-4 shirt, 5 shorts, 6 shoes, 7 socks
-};
-const PartDef kParts[] = {
-    {0, {0, 0.96f, 0}, {0.34f, 0.2f, 0.2f}, 5},          // pelvis
-    {17, {-0.095f, 0.8f, 0}, {0.16f, 0.26f, 0.17f}, 5},  // thighs in shorts
-    {20, {0.095f, 0.8f, 0}, {0.16f, 0.26f, 0.17f}, 5},
-    {17, {-0.1f, 0.6f, 0}, {0.13f, 0.18f, 0.14f}, 0},  // knees
-    {20, {0.1f, 0.6f, 0}, {0.13f, 0.18f, 0.14f}, 0},
-    {18, {-0.1f, 0.3f, 0.01f}, {0.12f, 0.42f, 0.13f}, 7},  // shins in socks
-    {21, {0.1f, 0.3f, 0.01f}, {0.12f, 0.42f, 0.13f}, 7},
-    {19, {-0.1f, 0.05f, 0.06f}, {0.11f, 0.1f, 0.27f}, 6},  // boots
-    {22, {0.1f, 0.05f, 0.06f}, {0.11f, 0.1f, 0.27f}, 6},
-    {1, {0, 1.16f, 0}, {0.36f, 0.22f, 0.2f}, 1},       // belly
-    {4, {0, 1.35f, 0}, {0.44f, 0.26f, 0.23f}, 1},      // chest
-    {10, {-0.2f, 1.3f, 0}, {0.13f, 0.27f, 0.13f}, 2},  // sleeves
-    {14, {0.2f, 1.3f, 0}, {0.13f, 0.27f, 0.13f}, 3},
-    {5, {0, 1.49f, 0}, {0.2f, 0.05f, 0.16f}, 4},       // collar
-    {11, {-0.21f, 1.03f, 0}, {0.1f, 0.25f, 0.1f}, 0},  // forearms
-    {15, {0.21f, 1.03f, 0}, {0.1f, 0.25f, 0.1f}, 0},
-    {12, {-0.22f, 0.83f, 0}, {0.09f, 0.12f, 0.07f}, 0},  // hands
-    {16, {0.22f, 0.83f, 0}, {0.09f, 0.12f, 0.07f}, 0},
-    {5, {0, 1.52f, 0}, {0.1f, 0.1f, 0.1f}, 0},          // neck
-    {7, {0, 1.69f, 0}, {0.21f, 0.24f, 0.23f}, 0},       // head
-    {7, {0, 1.67f, 0.125f}, {0.04f, 0.06f, 0.04f}, 0},  // nose
-};
-
-MeshPtr BodyMesh() {
-  static MeshPtr mesh = [] {
-    auto m = std::make_shared<Mesh>();
-    m->name = "FigureBody";
-    MeshBuilder mb(*m);
-    mb.SetUnitBoxUv(true);
-    for (int s = 0; s < 8; ++s) mb.SetSubmesh(s);  // all eight slots exist, in order
-    for (const PartDef& part : kParts) {
-      size_t first = m->vertices.size();
-      mb.SetSubmesh(part.slot);
-      mb.Box(part.center, part.size);
-      m->boneWeights.resize(m->vertices.size());
-      for (size_t v = first; v < m->vertices.size(); ++v) {
-        m->boneWeights[v].bone = {part.bone, 0, 0, 0};
-        m->boneWeights[v].weight = {1, 0, 0, 0};
-      }
-    }
-    // Bones rest unrotated, so each inverse bind pose is a translation.
-    for (int b = 0; b < kBoneCount; ++b)
-      m->bindposes.push_back(glm::translate(Mat4(1), -kBones[b].world));
-    return m;
-  }();
-  return mesh;
-}
-
-MaterialPtr LitTexture(const TexturePtr& tex, const std::string& name) {
-  auto m = std::make_shared<Material>("Lit");
-  m->name = name;
-  m->SetMainTexture(tex);
-  return m;
-}
-
-void BuildSkeletonAndBody(GameObject& root, FigureRole role) {
-  Scene& scene = *root.scene();
-  GameObject& model = scene.CreateObject("Body", &root.transform());
-  GameObject& body = scene.CreateObject("BodyMesh", &model.transform());
-  std::vector<Transform*> bones(kBoneCount, nullptr);
-  for (int i = 0; i < kBoneCount; ++i) {
-    int p = kBones[i].parent;
-    Transform* parent = p < 0 ? &root.transform() : bones[size_t(p)];
-    GameObject& b = scene.CreateObject(kBones[i].name, parent);
-    b.transform().SetLocalPosition(kBones[i].world - (p < 0 ? Vec3(0) : kBones[p].world));
-    bones[size_t(i)] = &b.transform();
-  }
-  auto& smr = body.AddComponent<SkinnedMeshRenderer>();
-  smr.sharedMesh = BodyMesh();
-  for (Transform* b : bones) smr.bones.push_back(Ref<Transform>(b));
-  const OutfitTextures& o = Outfits();
-  const bool keeper = role == FigureRole::Keeper;
-  smr.sharedMaterials.push_back(LitTexture(o.skin, "Skin"));
-  for (int s = 1; s <= 4; ++s)
-    smr.sharedMaterials.push_back(LitTexture(keeper ? o.keeperKit : o.uniforms[0], "Shirt"));
-  smr.sharedMaterials.push_back(LitTexture(keeper ? o.shorts[3] : o.shorts[0], "Shorts"));
-  smr.sharedMaterials.push_back(LitTexture(o.shoes[0], "Shoes"));
-  smr.sharedMaterials.push_back(LitTexture(keeper ? o.socks[3] : o.socks[0], "Socks"));
-}
-
-#endif
 
 // Bone name -> (path below the figure root, rest position), read off a built figure.
 struct Skeleton {
