@@ -2,6 +2,7 @@
 // ball on its spot, and a shot aimed inside the post in the first turn reaches the net.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "actors/ball.h"
@@ -65,11 +66,20 @@ TEST_F(MatchScenePlay, ShotAtTheCornerOfTheFirstTurnReachesTheNet) {
     o->ShootBtnUp();
     ASSERT_EQ(o->status, Status::WAIT);
     // The run-up takes about 1.25 s before the kick, the flight well under a second.
-    bool scored = false;
+    bool scored = false, kicked = false;
     for (int i = 0; i < 60 * 4 && !scored; ++i) {
       engine->Frame(1.f / 60.f);
+      if (!kicked && o->shoot) {
+        // The kick event of the run-up fires as the striking foot reaches the ball.
+        kicked = true;
+        Vec3 d = o->ball->transform().position() - o->footballer->transform().position();
+        float reach = std::hypot(d.x, d.z);
+        EXPECT_GT(reach, 0.2f);
+        EXPECT_LT(reach, 0.8f);
+      }
       scored = o->goal;
     }
+    EXPECT_TRUE(kicked);
     Vec3 b = o->ball->transform().position();
     EXPECT_TRUE(scored) << "ball at " << b.x << ", " << b.y << ", " << b.z;
     // Pushed right, the shot goes to the striker's right: the zone named for it.
