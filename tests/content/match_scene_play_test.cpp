@@ -59,8 +59,8 @@ TEST_F(MatchScenePlay, ShotAtTheCornerOfTheFirstTurnReachesTheNet) {
     SCOPED_TRACE(content::SceneName(mode));
     Load(mode);
     ASSERT_EQ(o->status, Status::READY);
-    // Aim low beside the keeper, inside the post.
-    o->joystick->SetDirection({0.5f, 0.f});
+    // Aim low into the corner, just inside the post, where the diving keeper cannot reach.
+    o->joystick->SetDirection({0.57f, 0.f});
     engine->Frame(1.f / 60.f);
     o->ShootBtnDown();
     o->ShootBtnUp();
