@@ -527,7 +527,7 @@ ClipSpec SideDive(const Zone& z, const RigMeasures& m) {
 
   return {z.name,
           {{0, Ready()},
-           {0.1f, load, Ease::OutQuad},
+           {0.1f, load},  // an even spring: a hard shot arrives before the gloves do
            {kDiveReachSeconds, out},
            {kDiveReachSeconds + 0.45f, further, Ease::InQuad},
            {kDiveReachSeconds + 0.95f, landed},
@@ -537,8 +537,7 @@ ClipSpec SideDive(const Zone& z, const RigMeasures& m) {
           {}};
 }
 
-ClipSpec MiddleDive(const Zone& z, const RigMeasures& m) {
-  (void)m;
+ClipSpec MiddleDive(const Zone& z) {
   if (z.row == 2) {  // springs straight up, gloves over the bar
     Pose load = Ready(0.18f);
     Pose up;
@@ -627,7 +626,7 @@ AnimatorControllerPtr BuildKeeperController() {
   auto add = [&](AnimationClipPtr clip) { c->Add(clip->name, clip); };
   add(Make(bones, GaitCycle("Walk", 1.5f, 18, false)));  // the keeper strolls to the line
   for (int n = 0; n < 3; ++n) add(Make(bones, KeeperIdle(n)));
-  for (const Zone& z : kZones) add(Make(bones, z.column == 0 ? MiddleDive(z, m) : SideDive(z, m)));
+  for (const Zone& z : kZones) add(Make(bones, z.column == 0 ? MiddleDive(z) : SideDive(z, m)));
   return c;
 }
 
