@@ -30,6 +30,8 @@
 #include "content/textures.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/material.h"
+#include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/skinned_mesh_renderer.h"
 #include "platform/transform.h"
@@ -630,6 +632,57 @@ AnimatorControllerPtr BuildKeeperController() {
   return c;
 }
 
+// A padded glove: a box a little larger than the hand, palm and fingers in one.
+MeshPtr GloveMesh() {
+  static const MeshPtr mesh = [] {
+    auto m = std::make_shared<Mesh>();
+    m->name = "Glove";
+    const Vec3 mn(-0.032f, -0.185f, -0.056f), mx(0.032f, 0.015f, 0.056f);
+    const Vec3 c = (mn + mx) * 0.5f;
+    m->submeshes.resize(1);
+    for (int axis = 0; axis < 3; ++axis)
+      for (float sign : {-1.f, 1.f}) {
+        Vec3 n(0);
+        n[axis] = sign;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        Vec3 corner[4];
+        for (int k = 0; k < 4; ++k) {
+          Vec3 p = c;
+          p[axis] = sign > 0 ? mx[axis] : mn[axis];
+          p[u] = (k == 1 || k == 2) ? mx[u] : mn[u];
+          p[v] = (k >= 2) ? mx[v] : mn[v];
+          corner[k] = p;
+        }
+        const uint32_t base = uint32_t(m->vertices.size());
+        for (const Vec3& p : corner) {
+          m->vertices.push_back(p);
+          m->normals.push_back(n);
+          m->uv.push_back(Vec2(0.5f));
+        }
+        // Wound so the face looks along its normal.
+        const bool flip = glm::dot(glm::cross(corner[1] - corner[0], corner[2] - corner[0]), n) < 0;
+        const uint32_t tri[6] = {0, 1, 2, 0, 2, 3};
+        for (int k = 0; k < 6; k += 3) {
+          m->submeshes[0].push_back(base + tri[k]);
+          m->submeshes[0].push_back(base + (flip ? tri[k + 2] : tri[k + 1]));
+          m->submeshes[0].push_back(base + (flip ? tri[k + 1] : tri[k + 2]));
+        }
+      }
+    return m;
+  }();
+  return mesh;
+}
+
+MaterialPtr GloveMaterial() {
+  static const MaterialPtr mat = [] {
+    auto m = std::make_shared<Material>("Lit");
+    m->name = "Glove";
+    m->SetColor(Color::Hex(0xf5f5f5));
+    return m;
+  }();
+  return mat;
+}
+
 Figure BuildFigure(Scene& scene, const FigureOptions& options, float height,
                    const AnimatorControllerPtr& controller) {
   GameObject& root = scene.CreateObject(options.name, options.parent);
@@ -685,6 +738,17 @@ Figure BuildKeeper(Scene& scene, const FigureOptions& options) {
     auto& mats = body->materials();
     for (size_t slot = 1; slot <= 4 && slot < mats.size(); ++slot)
       mats[slot]->SetMainTexture(KeeperKitTexture());
+  }
+  // Gloves over the hands, riding the hand bones (the body's own hands stay the collider).
+  for (const char* hand : {"LeftHand", "RightHand"}) {
+    Transform* bone = f.rig.Bone(hand);
+    if (!bone) continue;
+    GameObject& glove = scene.CreateObject("Glove", bone);
+    glove.SetLayer(f.root->layer());
+    glove.transform().SetLocalScale(Vec3(kKeeperScale));
+    auto& r = glove.AddComponent<MeshRenderer>();
+    r.mesh = GloveMesh();
+    r.sharedMaterials = {GloveMaterial()};
   }
   return f;
 }
