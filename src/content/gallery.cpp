@@ -1,0 +1,244 @@
+// The gallery scene.
+//
+// [SECTION] Motion scripts
+// [SECTION] Materials and textures
+// [SECTION] The outdoor set
+// [SECTION] The figure
+// [SECTION] Builder and registration
+
+#include "content/gallery.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/material.h"
+#include "platform/primitives.h"
+#include "platform/renderer.h"
+#include "platform/scene.h"
+
+namespace sk {
+
+namespace {
+
+// [SECTION] Motion scripts
+
+/// Swings the stand-in figure's limbs and turns it slowly, so every frame differs.
+class GalleryFigureMotion : public Behaviour {
+ public:
+  Ref<Transform> leftArm, rightArm, leftLeg, rightLeg;
+  void Update() override {
+    float t = Time::time();
+    float swing = 28.f * std::sin(t * 4.f);
+    if (auto* a = leftArm.get()) a->SetLocalEulerAngles({swing, 0, 8});
+    if (auto* a = rightArm.get()) a->SetLocalEulerAngles({-swing, 0, -8});
+    if (auto* l = leftLeg.get()) l->SetLocalEulerAngles({-swing * 0.8f, 0, 0});
+    if (auto* l = rightLeg.get()) l->SetLocalEulerAngles({swing * 0.8f, 0, 0});
+    transform().SetLocalEulerAngles({0, 160.f + 25.f * std::sin(t * 0.5f), 0});
+  }
+};
+
+/// Charges the aim arrow's "_Fill" from 0 to 1 and over again, as holding the shot button does.
+class GalleryArrowFill : public Behaviour {
+ public:
+  float period = 2.f;
+  void Update() override {
+    auto* r = GetComponent<MeshRenderer>();
+    if (!r) return;
+    float phase = std::fmod(Time::time(), period) / period;
+    r->material().SetFloat("_Fill", phase);
+  }
+};
+
+/// Spins an object about y.
+class GallerySpin : public Behaviour {
+ public:
+  float degreesPerSecond = 40;
+  void Update() override { transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
+};
+
+// [SECTION] Materials and textures
+
+MaterialPtr Mat(const std::string& shader, Color color, TexturePtr tex = nullptr) {
+  auto m = std::make_shared<Material>(shader);
+  m->SetColor(color);
+  if (tex) m->SetMainTexture(std::move(tex));
+  return m;
+}
+
+// Mown-grass bands with a little noise, so the pitch reads as grass and not as paint.
+TexturePtr GrassTexture() {
+  auto tex = CreateStripesTexture(128, 128, Color::Hex(0x5fb548), Color::Hex(0x4c9e3a), 2);
+  auto noise = CreateNoiseTexture(128, 128, Color(0.86f, 0.86f, 0.86f), Color::White(), 7, 8);
+  auto& p = tex->pixels();
+  const auto& n = noise->pixels();
+  for (size_t i = 0; i < p.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) p[i + c] = uint8_t(p[i + c] * n[i + c] / 255);
+  tex->name = "Grass";
+  tex->MarkChanged();
+  return tex;
+}
+
+GameObject& Object(Scene& scene, const std::string& name, MeshPtr mesh, MaterialPtr mat,
+                   Vec3 position, Transform* parent = nullptr) {
+  GameObject& g = scene.CreateObject(name, parent);
+  g.transform().SetLocalPosition(position);
+  auto& r = g.AddComponent<MeshRenderer>();
+  r.mesh = std::move(mesh);
+  r.sharedMaterials.push_back(std::move(mat));
+  return g;
+}
+
+// [SECTION] The outdoor set
+
+void BuildSet(Scene& scene) {
+  RenderSettings& rs = scene.renderSettings;
+  rs.fog = true;
+  rs.fogMode = FogMode::ExponentialSquared;
+  rs.fogDensity = 0.022f;
+  rs.fogColor = Color::Hex(0xc4dcef);
+  rs.skyColor = Color::Hex(0x8cc3f0);
+  rs.ambientLight = Color(0.48f, 0.5f, 0.56f);
+  rs.sunDirection = Vec3(-0.45f, -1.f, 0.55f);
+  rs.sunColor = Color(1.f, 0.96f, 0.88f);
+  rs.sunIntensity = 0.75f;
+
+  GameObject& cam = scene.CreateObject(kGalleryCamera);
+  cam.tag = "MainCamera";
+  cam.transform().SetPosition({0, 2.4f, -8.5f});
+  cam.transform().SetEulerAngles({10, 0, 0});
+  auto& c = cam.AddComponent<Camera>();
+  c.fieldOfView = 50;
+  c.nearClipPlane = 0.1f;
+  c.farClipPlane = 300;
+  c.backgroundColor = rs.skyColor;
+
+  // The pitch: 16 mown bands of 5 m, with white lines.
+  auto grass = GrassTexture();
+  Object(scene, "Pitch", CreatePlane({80, 80}, 8, 8, {1, 8}), Mat("Lit", Color::White(), grass),
+         {0, 0, 10});
+  auto lineMat = Mat("Lit", Color(0.97f, 0.97f, 0.97f));
+  Object(scene, "Line Across", CreateBox({24, 0.02f, 0.12f}), lineMat, {0, 0.01f, 4});
+  Object(scene, "Line Left", CreateBox({0.12f, 0.02f, 30}), lineMat, {-12, 0.01f, 19});
+  Object(scene, "Line Right", CreateBox({0.12f, 0.02f, 30}), lineMat, {12, 0.01f, 19});
+
+  // Crates and pillars around the figure.
+  auto crate = CreateCheckerTexture(64, 64, Color::Hex(0xd9a066), Color::Hex(0xb07a45), 4);
+  auto stone = CreateNoiseTexture(64, 64, Color::Hex(0x8a8f99), Color::Hex(0xd5d8de), 3, 8);
+  auto crateMat = Mat("Lit", Color::White(), crate);
+  Object(scene, "Crate", CreateBox({1, 1, 1}), crateMat, {-3.2f, 0.5f, 1.5f})
+      .transform()
+      .SetLocalEulerAngles({0, 25, 0});
+  Object(scene, "Crate Small", CreateBox({0.6f, 0.6f, 0.6f}), crateMat, {-2.5f, 0.3f, 0.2f});
+  auto& spinner =
+      Object(scene, "Crate Spinning", CreateBox({0.8f, 0.8f, 0.8f}), crateMat, {3.4f, 0.9f, 2.5f});
+  spinner.AddComponent<GallerySpin>();
+  auto stoneMat = Mat("Lit", Color::White(), stone);
+  for (int i = 0; i < 4; ++i) {
+    float x = i < 2 ? -6.f : 6.f;
+    float z = i % 2 ? 10.f : 3.f;
+    Object(scene, "Pillar " + std::to_string(i), CreateCylinder(0.45f, 4, 20), stoneMat, {x, 2, z});
+    Object(scene, "Pillar Cap " + std::to_string(i), CreateBox({1.2f, 0.3f, 1.2f}), stoneMat,
+           {x, 4.15f, z});
+  }
+  Object(scene, "Cone", CreateCone(0.35f, 0.8f, 20), Mat("Lit", Color::Hex(0xff7a1a)),
+         {2.2f, 0, 0.2f});
+
+  // Two balls share one material; the right one's own instance is tinted, the left one stays.
+  auto ballTex = CreateCheckerTexture(64, 32, Color::White(), Color::Hex(0x202020), 8);
+  auto ballMat = Mat("Lit", Color::White(), ballTex);
+  Object(scene, "Ball", CreateSphere(0.22f, 24, 16), ballMat, {1.2f, 0.22f, -1.2f});
+  auto& tinted =
+      Object(scene, "Ball Tinted", CreateSphere(0.22f, 24, 16), ballMat, {1.8f, 0.22f, -0.6f});
+  tinted.GetComponent<MeshRenderer>()->material().SetColor(Color::Hex(0xff5a5a));
+
+  // The aim arrow charging, and a see-through pane.
+  auto& arrow = Object(scene, "Aim Arrow", CreateArrow(2.4f, 0.35f, 0.7f, 0.8f),
+                       Mat("AimArrow", Color::White()), {-1.3f, 0.03f, -2.2f});
+  arrow.transform().SetLocalEulerAngles({0, 20, 0});
+  arrow.AddComponent<GalleryArrowFill>();
+  Object(scene, "Glass", CreateQuad({1.6f, 1.2f}),
+         Mat("Transparent", Color(0.35f, 0.7f, 1.f, 0.35f)), {-4.2f, 0.9f, -1.f})
+      .transform()
+      .SetLocalEulerAngles({0, -30, 0});
+
+  // Far stands in team colours, half lost in the fog.
+  const Color teams[] = {Color::Hex(0xd83a3a), Color::Hex(0x2f6fd6), Color::Hex(0xf2c230)};
+  for (int i = 0; i < 9; ++i) {
+    float x = -24.f + float(i) * 6.f;
+    Object(scene, "Stand " + std::to_string(i), CreateBox({5.5f, 4 + float(i % 3), 3}),
+           Mat("Lit", teams[i % 3]), {x, 2 + float(i % 3) * 0.5f, 42});
+  }
+}
+
+// [SECTION] The figure
+//
+// A stand-in built from primitives, each part in its own textured material, the way the
+// outfit slots dress the real figure.
+
+void BuildFigure(Scene& scene) {
+  GameObject& fig = scene.CreateObject(kGalleryFigure);
+  fig.transform().SetPosition({0, 0, 0});
+  fig.transform().SetLocalEulerAngles({0, 160, 0});
+  Transform* root = &fig.transform();
+
+  auto jersey = CreateStripesTexture(32, 32, Color::Hex(0xd83a3a), Color::Hex(0xf5f5f5), 6, true);
+  auto shorts = CreateCheckerTexture(16, 16, Color::Hex(0x1d2b5a), Color::Hex(0x26386f), 2);
+  auto socks = CreateStripesTexture(16, 16, Color::Hex(0xf5f5f5), Color::Hex(0xd83a3a), 4);
+  auto skin = Mat("Lit", Color::Hex(0xe0b08a));
+  auto jerseyMat = Mat("Lit", Color::White(), jersey);
+  auto shortsMat = Mat("Lit", Color::White(), shorts);
+  auto socksMat = Mat("Lit", Color::White(), socks);
+  auto shoeMat = Mat("Lit", Color::Hex(0x222222));
+  auto hairMat = Mat("Lit", Color::Hex(0x3b2616));
+
+  Object(scene, "Torso", CreateBox({0.46f, 0.6f, 0.26f}), jerseyMat, {0, 1.28f, 0}, root);
+  Object(scene, "Hips", CreateBox({0.44f, 0.24f, 0.25f}), shortsMat, {0, 0.9f, 0}, root);
+  Object(scene, "Head", CreateSphere(0.14f, 20, 14), skin, {0, 1.75f, 0}, root);
+  Object(scene, "Hair", CreateSphere(0.145f, 20, 8), hairMat, {0, 1.79f, -0.01f}, root)
+      .transform()
+      .SetLocalScale({1, 0.7f, 1});
+
+  auto limb = [&](const std::string& name, Vec3 pivot, float length, float radius,
+                  const MaterialPtr& upper, const MaterialPtr& lower) -> Transform& {
+    GameObject& j = scene.CreateObject(name, root);
+    j.transform().SetLocalPosition(pivot);
+    Object(scene, name + " Upper", CreateCapsule(radius, length * 0.55f, 12, 6), upper,
+           {0, -length * 0.25f, 0}, &j.transform());
+    Object(scene, name + " Lower", CreateCapsule(radius * 0.9f, length * 0.55f, 12, 6), lower,
+           {0, -length * 0.7f, 0}, &j.transform());
+    return j.transform();
+  };
+  auto& motion = fig.AddComponent<GalleryFigureMotion>();
+  motion.leftArm = limb("Left Arm", {-0.3f, 1.52f, 0}, 0.62f, 0.06f, jerseyMat, skin);
+  motion.rightArm = limb("Right Arm", {0.3f, 1.52f, 0}, 0.62f, 0.06f, jerseyMat, skin);
+  Transform& ll = limb("Left Leg", {-0.12f, 0.82f, 0}, 0.8f, 0.08f, shortsMat, socksMat);
+  Transform& rl = limb("Right Leg", {0.12f, 0.82f, 0}, 0.8f, 0.08f, shortsMat, socksMat);
+  Object(scene, "Left Shoe", CreateBox({0.12f, 0.08f, 0.24f}), shoeMat, {0, -0.8f, 0.05f}, &ll);
+  Object(scene, "Right Shoe", CreateBox({0.12f, 0.08f, 0.24f}), shoeMat, {0, -0.8f, 0.05f}, &rl);
+  motion.leftLeg = ll;
+  motion.rightLeg = rl;
+
+  // A soft shadow blob under the feet.
+  auto blob = CreateRadialTexture(64, Color(0, 0, 0, 0.55f), Color(0, 0, 0, 0));
+  Object(scene, "Shadow", CreateDisc(0.6f, 32), Mat("Transparent", Color::White(), blob),
+         {0, 0.015f, 0}, root);
+}
+
+}  // namespace
+
+// [SECTION] Builder and registration
+
+void BuildGallery(Scene& scene) {
+  BuildSet(scene);
+  BuildFigure(scene);
+}
+
+void RegisterGallery(SceneManager& scenes) {
+  scenes.Register(kGalleryScene, BuildGallery);
+}
+
+}  // namespace sk
