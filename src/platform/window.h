@@ -67,7 +67,7 @@ class Window {
   void Swap();
   void ToggleFullscreen();
 
-  /// Reads the back buffer (call after drawing, before Swap).
+  /// Reads the frame just drawn (call after drawing, before Swap).
   RgbImage ReadPixels() const;
   /// Writes the back buffer as a PNG; false (logged) when the file cannot be written.
   [[nodiscard]] bool Screenshot(const std::string& path) const;
@@ -89,6 +89,7 @@ class Window {
   Window() = default;
   void HandleWindowEvent(const SDL_Event& e);
   void UpdateSize();
+  void ResizeTarget();
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -96,6 +97,9 @@ class Window {
   float pointerScaleX_ = 1, pointerScaleY_ = 1;  // window points to drawable pixels
   bool gles_ = false;
   bool offscreen_ = false;
+  // Offscreen the frame goes to our own framebuffer, sized to the window: the driver's
+  // pbuffer keeps the size it was made with.
+  unsigned fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   bool quit_ = false;
   int64_t finger_ = -1;  // the touch that drives the pointer, -1 when none is down
 };
