@@ -9,6 +9,8 @@
 
 namespace sk {
 
+/// Made once and then only read: the mixer reads the samples of a playing clip from SDL's
+/// audio thread, so a clip is not edited while it plays (make a new one instead).
 class AudioClip {
  public:
   std::string name;
@@ -21,9 +23,9 @@ using AudioClipPtr = std::shared_ptr<AudioClip>;
 class AudioSource : public Component {
  public:
   AudioClipPtr clip;
-  bool loop = false;
+  bool loop = false;  // loop and pitch are read when Play starts; volume and mute apply live
   bool mute = false;
-  bool playOnAwake = false;
+  bool playOnAwake = false;  // plays when it comes alive, and each time it is re-enabled
   float volume = 1;
   float pitch = 1;
 
@@ -31,7 +33,9 @@ class AudioSource : public Component {
   void Play();
   /// Plays `c` once, alongside whatever the source already plays.
   void PlayOneShot(AudioClipPtr c, float volumeScale = 1);
+  /// Ends every sound of this source, one-shots included.
   void Stop();
+  /// Any of its sounds is still playing (a muted source plays, silently), on the game clock.
   bool isPlaying() const;
 
  protected:
