@@ -14,6 +14,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/gl_leak_guard.h"
 #include "platform/log.h"
 #include "platform/render_backend_gl.h"
 #include "platform/renderer.h"
@@ -72,6 +73,7 @@ class GalleryRenderTest : public ::testing::Test {
   }
   void TearDown() override { engine.SetRenderer(nullptr); }
 
+  GlLeakGuard leakGuard;           // first: outlives everything GL
   std::unique_ptr<Window> window;  // declared first, so it goes last
   Engine engine;
 };

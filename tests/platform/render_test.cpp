@@ -12,6 +12,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/gl_leak_guard.h"
 #include "platform/material.h"
 #include "platform/primitives.h"
 #include "platform/render_backend_gl.h"
@@ -86,6 +87,7 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     return img.At(int(s.x), int(s.y));
   }
 
+  GlLeakGuard leakGuard;           // first: outlives everything GL
   std::unique_ptr<Window> window;  // declared first, so it goes last
   Engine engine;
   std::unique_ptr<GlRenderer> renderer;

@@ -10,6 +10,7 @@
 
 #include "platform/app_state.h"
 #include "platform/camera.h"
+#include "platform/gl_leak_guard.h"
 #include "platform/render_backend_gl.h"
 #include "platform/window.h"
 
@@ -44,6 +45,7 @@ class WindowTest : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  GlLeakGuard leakGuard;  // first: outlives everything GL
   std::unique_ptr<Window> window;
 };
 
