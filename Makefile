@@ -12,8 +12,11 @@ release: deps
 
 build: release
 
+# Extra options for the game: make run ARGS="--headless --seconds 10"
+ARGS ?=
+
 run: release
-	./build/release/spotkick
+	./build/release/spotkick $(ARGS)
 
 test: release
 	ctest --preset release -j $(JOBS)

@@ -1,6 +1,19 @@
-#include <cstdio>
+#include <iostream>
 
-int main(int, char**) {
-  std::puts("spotkick");
-  return 0;
+#include "app/app.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+  sk::OptionsResult parsed = sk::ParseOptions(argc, argv);
+  if (!parsed.ok()) {
+    std::cerr << "spotkick: " << parsed.error << "\nTry 'spotkick --help'.\n";
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::cout << sk::UsageText();
+    return 0;
+  }
+  sk::AppHooks hooks;
+  // The windowed loop plugs in here: hooks.runWindowed = sk::RunWindowed;
+  return sk::RunApp(parsed.options, hooks, std::cin, std::cout);
 }

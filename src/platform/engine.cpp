@@ -50,7 +50,9 @@ Engine::~Engine() {
   UnloadScene(*scenes_.persistent_);
   scenes_.active_.reset();
   scenes_.persistent_.reset();
-  for (auto& r : routines_) r.handle.destroy();
+  // Unloading has already stopped (and nulled) the routines of scene objects.
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
   routines_.clear();
   renderer_.reset();
   tweens_.reset();
@@ -370,7 +372,8 @@ void Engine::ResumeRoutines() {
       continue;
     }
     auto& p = h.promise();
-    bool due = p.resumeFrame >= 0 ? frameCount >= p.resumeFrame : now + 1e-6 >= p.resumeAt;
+    bool due = p.resumeFrame >= 0 ? frameCount >= p.resumeFrame
+                                  : frameCount >= p.minFrame && now + 1e-6 >= p.resumeAt;
     if (!due) continue;
     p.waiting = false;
     h.resume();

@@ -1,6 +1,10 @@
 // Rigid bodies and colliders on Bullet. Scripts see a fixed step (Time::fixedDeltaTime);
 // Bullet runs substeps inside it. Contact and trigger enter events are gathered during the
 // step and delivered after it, never from inside Bullet.
+//
+// A collider belongs to the Rigidbody on its own object; without one (or with the body
+// disabled) it is static and follows its object's world pose before every step. Shapes are
+// sized by the object's lossy scale. Disabled or inactive components leave the world.
 #pragma once
 
 #include <memory>
@@ -17,21 +21,27 @@ class Collider;
 class Rigidbody;
 
 enum class ForceMode {
-  Force,    // N, applied over one fixed step: dv = F * dt / m
-  Impulse,  // N*s, at once: dv = J / m
-  VelocityChange,
-  Acceleration,
+  Force,           // N, applied over the next fixed step: dv = F * dt / m
+  Impulse,         // N*s, at once: dv = J / m
+  VelocityChange,  // m/s, at once: dv = v
+  Acceleration,    // m/s^2, over the next fixed step: dv = a * dt
 };
 
 struct RigidbodyDesc {
   float mass = 1;
   bool useGravity = true;
   bool isKinematic = false;
-  float drag = 0;         // linear damping per second
+  float drag = 0;  // linear damping per second
   float angularDrag = 0.05f;
-  bool continuousCollision = false;
+  /// Swept collision against solid colliders; it only costs anything in substeps where the
+  /// body moves further than its own inner radius.
+  bool continuousCollision = true;
 };
 
+/// A dynamic body writes its pose to its Transform after every step; a script that moves the
+/// Transform places the body there at the next step, velocity kept. A kinematic body follows
+/// its Transform instead, swept over the substeps so that it pushes what it meets (a jump of
+/// over 2 m or a quarter turn is a teleport).
 class Rigidbody : public Component {
  public:
   explicit Rigidbody(RigidbodyDesc desc = {});
@@ -48,12 +58,18 @@ class Rigidbody : public Component {
   Vec3 angularVelocity() const;  // radians per second
   void SetAngularVelocity(Vec3 w);
   Vec3 position() const;
+  Quat rotation() const;
+  /// Kinematic bodies travel to `p` during the next step (pushing what is in the way); dynamic
+  /// bodies are placed there at once.
   void MovePosition(Vec3 p);
+  void MoveRotation(Quat q);
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   void SetContinuousCollision(bool on);
   void Sleep();
   void WakeUp();
+  /// At rest and left out of the simulation until something touches or moves it.
+  bool IsSleeping() const;
 
   struct Impl;
   Impl* impl() const { return impl_.get(); }
@@ -68,12 +84,18 @@ class Rigidbody : public Component {
   std::unique_ptr<Impl> impl_;
 };
 
+/// Two touching colliders' materials combine by average: a ball and a post of bounciness 0.6
+/// rebound at 0.6 of the closing speed.
 struct PhysicMaterial {
   float bounciness = 0;  // restitution 0..1
   float friction = 0.5f;
   float rollingFriction = 0;
 };
 
+/// Triggers (isTrigger) stop nothing; fast bodies are swept against them substep by substep,
+/// so a 27 m/s ball never skips a thin one. Contact and trigger entries reach
+/// OnCollisionEnter / OnTriggerEnter on the scripts of both objects after the step, once per
+/// beginning.
 class Collider : public Component {
  public:
   ~Collider() override;
@@ -83,6 +105,7 @@ class Collider : public Component {
   void SetMaterial(PhysicMaterial m);
   Vec3 center() const { return center_; }
   void SetCenter(Vec3 c);
+  /// The enabled Rigidbody on this object, or null for a static collider.
   Rigidbody* attachedRigidbody() const;
 
   struct Impl;
@@ -138,13 +161,15 @@ class CapsuleCollider : public Collider {
   float radius_, height_;
 };
 
-/// A triangle mesh collider. Setting the mesh to null and then to a mesh refits the one shape
-/// kept for the collider's life from the new vertices (the keeper's baked pose each frame).
+/// A triangle mesh collider (every submesh), in the object's local space. Setting the mesh to
+/// null and then to a mesh refits the one shape kept for the collider's life from the new
+/// vertices (the keeper's baked pose each frame); only a change of triangle count builds a new
+/// shape. Without a mesh it collides with nothing.
 class MeshCollider : public Collider {
  public:
-  MeshCollider() = default;
+  MeshCollider();
   const Mesh* sharedMesh() const { return mesh_; }
-  /// The collider reads the vertices now; the mesh must outlive the next SetSharedMesh.
+  /// The collider copies the vertices now; the pointer is only handed back by sharedMesh().
   void SetSharedMesh(const Mesh* mesh);
 
  private:
@@ -152,8 +177,9 @@ class MeshCollider : public Collider {
 };
 
 struct ContactPoint {
-  Vec3 point{0};
-  Vec3 normal{0};
+  Vec3 point{0};   // world space
+  Vec3 normal{0};  // points from the other collider towards the receiving one
+  float separation = 0;
 };
 
 struct Collision {
@@ -161,6 +187,7 @@ struct Collision {
   Rigidbody* rigidbody = nullptr;
   GameObject* gameObject = nullptr;
   std::vector<ContactPoint> contacts;
+  /// The receiver's velocity minus the other's, just before the contact began.
   Vec3 relativeVelocity{0};
   Transform& transform() const;
 };
@@ -175,9 +202,13 @@ struct RaycastHit {
 
 namespace Physics {
 inline constexpr int kAllLayers = ~0;
-/// Nearest hit along the ray. Triggers are reported unless `hitTriggers` is false.
-bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1e6f, int layerMask = kAllLayers,
-             bool hitTriggers = true);
+inline constexpr int kIgnoreRaycastLayer = 2;
+/// Every layer but "Ignore Raycast".
+inline constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
+/// Nearest hit along the ray (its direction need not be unit length). Triggers are reported
+/// unless `hitTriggers` is false. A ray starting inside a collider does not hit that collider.
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1e6f,
+             int layerMask = kDefaultRaycastLayers, bool hitTriggers = true);
 Vec3 gravity();
 void SetGravity(Vec3 g);
 /// Whether layers a and b collide (symmetric). All do by default.
@@ -185,7 +216,8 @@ void IgnoreLayerCollision(int a, int b, bool ignore = true);
 bool GetIgnoreLayerCollision(int a, int b);
 }  // namespace Physics
 
-/// Named layers 0-31. "Default" is 0; names are added by content.
+/// Named layers 0-31, shared by every scene. "Default" is 0, "TransparentFX" 1, "Ignore
+/// Raycast" 2, "Water" 4 and "UI" 5; the rest are added by content.
 namespace Layers {
 int NameToLayer(std::string_view name);  // -1 when unknown
 std::string LayerToName(int layer);

@@ -8,6 +8,7 @@ std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   waiting = true;
   resumeFrame = -1;
   resumeAt = Time::timeAsDouble() + double(w.seconds);
+  minFrame = Time::frameCount() + 1;
   return {};
 }
 

@@ -29,6 +29,7 @@ class Routine {
     promise_type() = default;  // g++ 12 would otherwise aggregate-initialise from arguments
     double resumeAt = 0;       // in Time::time seconds
     int64_t resumeFrame = -1;  // resume on this frame number instead, when >= 0
+    int64_t minFrame = 0;      // never before this frame: a zero wait still yields a frame
     bool waiting = false;
 
     Routine get_return_object() {

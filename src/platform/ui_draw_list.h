@@ -14,7 +14,8 @@ class Scene;
 
 struct UiQuad {
   std::array<Vec2, 4> corners;  // screen pixels: top-left, top-right, bottom-right, bottom-left
-  std::array<Vec2, 4> uvs;      // texture coordinates for the same corners
+  std::array<Vec2, 4> uvs;      // texture coordinates for the same corners; v = 0 is the
+                                // texture's first pixel row (Texture::GetPixel(x, 0))
   Color color = Color::White();
   const Texture* texture = nullptr;  // null: plain colour
   bool alphaTexture = false;         // the texture's red channel is coverage (font atlas)

@@ -1,0 +1,125 @@
+// [SECTION] Quit requests
+// [SECTION] Start-up: data dir, log, profile, settings, engine, scenes
+// [SECTION] Choosing the loop
+#include "app/app.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <system_error>
+
+#include "app/loops.h"
+#include "app/scenes.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/sqlite_store.h"
+#include "profile/profile.h"
+
+namespace sk {
+
+// [SECTION] Quit requests
+
+namespace {
+volatile std::sig_atomic_t gQuit = 0;
+extern "C" void OnQuitSignal(int) {
+  gQuit = 1;
+}
+
+constexpr const char* kLogFileName = "spotkick.log";
+constexpr std::uintmax_t kLogRotateBytes = 1 << 20;
+
+// Keeps the log file from growing across runs: the previous megabyte is kept as .old.
+void OpenLogFile(const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  std::string path = Paths::Join(dataDir, kLogFileName);
+  std::error_code ec;
+  if (fs::exists(path, ec) && fs::file_size(path, ec) > kLogRotateBytes)
+    fs::rename(path, path + ".old", ec);
+  Log::OpenFile(path);
+}
+
+uint64_t FreshSeed() {
+  std::random_device device;
+  return (uint64_t(device()) << 32) ^ device();
+}
+}  // namespace
+
+void RequestQuit() {
+  gQuit = 1;
+}
+bool QuitRequested() {
+  return gQuit != 0;
+}
+void ClearQuitRequest() {
+  gQuit = 0;
+}
+
+// [SECTION] Start-up
+
+int DumpProfile(const std::string& dataDir, std::ostream& out) {
+  std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir);
+  Profile profile(*store);
+  out << profile.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  return 0;
+}
+
+int RunApp(const AppOptions& options, const AppHooks& hooks, std::istream& in, std::ostream& out) {
+  std::string dataDir = options.dataDir.empty() ? Paths::DefaultDataDir() : options.dataDir;
+  std::string why;
+  if (!Paths::EnsureDir(dataDir, &why)) {
+    Log::Error(why);
+    return 1;
+  }
+  if (options.profileDump) return DumpProfile(dataDir, out);
+
+  OpenLogFile(dataDir);
+  std::signal(SIGINT, OnQuitSignal);
+  std::signal(SIGTERM, OnQuitSignal);
+  ClearQuitRequest();
+
+  Settings settings = options.configFile.empty()
+                          ? LoadSettings(Paths::Join(dataDir, "settings.json"), false)
+                          : LoadSettings(options.configFile, true);
+  SetActiveSettings(settings);
+
+  EngineDesc desc;
+  desc.seed = options.seed ? *options.seed : FreshSeed();
+  Engine engine(desc);
+  engine.SetStore(SqliteStore::Open(dataDir));
+  RegisterScenes(engine);
+  RegisterExposures();
+
+  std::string start = options.scene.empty() ? kDefaultStartScene : options.scene;
+  if (!engine.scenes().IsRegistered(start)) {
+    if (!options.scene.empty()) {
+      std::string known;
+      for (const std::string& n : engine.scenes().RegisteredNames())
+        known += (known.empty() ? "" : ", ") + n;
+      Log::Error("scene '" + start + "' is not registered (known: " + known + ")");
+      return 2;
+    }
+    Log::Info(std::string("scene '") + start + "' is not built yet; starting in '" +
+              kFallbackScene + "'");
+    start = kFallbackScene;
+  }
+  if (options.autoplay) Log::Info("autoplay was asked for but is not available yet");
+  engine.LoadSceneNow(start);
+
+  AppContext context{options, settings, dataDir, start, engine, in, out};
+
+  // [SECTION] Choosing the loop
+  if (!options.drive.empty()) return RunDriven(context);
+  if (!options.headless) {
+    if (hooks.runWindowed) return hooks.runWindowed(context);
+    Log::Info("no window yet; running headless in real time (Ctrl+C quits)");
+    context.paceToRealTime = true;
+  }
+  return RunHeadless(context);
+}
+
+}  // namespace sk

@@ -1,0 +1,52 @@
+// One run of the game: data dir, log, profile, settings, engine, scenes, then a loop (window,
+// headless or the automation driver).
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/options.h"
+#include "platform/settings.h"
+
+namespace sk {
+
+class Engine;
+
+/// Everything a loop needs about this run.
+struct AppContext {
+  const AppOptions& options;
+  Settings settings;
+  std::string dataDir;
+  std::string startScene;
+  Engine& engine;
+  std::istream& in;
+  std::ostream& out;
+  /// Headless frames keep to the wall clock (a window was wanted but none exists).
+  bool paceToRealTime = false;
+};
+
+/// Loops that live in other files and are plugged in by main(), so the app library links
+/// without them (the window loop comes with the renderer).
+struct AppHooks {
+  /// Runs the game in a window until it quits; returns the exit code. Unset: no window yet.
+  std::function<int(AppContext&)> runWindowed;
+};
+
+/// The scene a run starts in when --scene is not given.
+inline constexpr const char* kDefaultStartScene = "Menu";
+/// The scene used when the default one is not built.
+inline constexpr const char* kFallbackScene = "EngineTest";
+
+/// Runs the game as the options ask and returns the process exit code.
+int RunApp(const AppOptions& options, const AppHooks& hooks, std::istream& in, std::ostream& out);
+
+/// Prints the profile kept in `dataDir` as one JSON object with sorted keys.
+int DumpProfile(const std::string& dataDir, std::ostream& out);
+
+/// Asks the running loop to stop after this frame (App quit, SIGINT, SIGTERM).
+void RequestQuit();
+bool QuitRequested();
+void ClearQuitRequest();
+
+}  // namespace sk

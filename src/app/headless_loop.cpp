@@ -1,0 +1,50 @@
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include "app/app.h"
+#include "app/driver.h"
+#include "app/loops.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace sk {
+
+int RunHeadless(AppContext& context) {
+  const AppOptions& o = context.options;
+  int64_t limit = std::numeric_limits<int64_t>::max();
+  if (o.frames) limit = *o.frames;
+  if (o.seconds) {
+    int64_t bySeconds = int64_t(std::llround(*o.seconds / double(kHeadlessFrameStep)));
+    limit = std::min(limit, bySeconds);
+  }
+  Engine& engine = context.engine;
+  auto start = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < limit && !QuitRequested(); ++i) {
+    engine.Frame(kHeadlessFrameStep);
+    if (context.paceToRealTime)
+      std::this_thread::sleep_until(
+          start + std::chrono::duration<double>((i + 1) * double(kHeadlessFrameStep)));
+  }
+  return 0;
+}
+
+int RunDriven(AppContext& context) {
+  Driver driver(context.engine, context.out, kHeadlessFrameStep);
+  if (context.options.drive == "-") {
+    driver.Run(context.in);
+    return 0;
+  }
+  std::ifstream file(context.options.drive);
+  if (!file) {
+    Log::Error("driver script '" + context.options.drive + "' cannot be read");
+    return 1;
+  }
+  driver.Run(file);
+  return 0;
+}
+
+}  // namespace sk

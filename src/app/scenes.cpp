@@ -1,0 +1,17 @@
+#include "app/scenes.h"
+
+#include "app/app.h"
+#include "app/engine_test_scene.h"
+#include "platform/engine.h"
+
+namespace sk {
+
+void RegisterScenes(Engine& engine) {
+  engine.scenes().Register(kFallbackScene, BuildEngineTestScene);
+}
+
+void RegisterExposures() {
+  RegisterEngineTestProbeExposure();
+}
+
+}  // namespace sk

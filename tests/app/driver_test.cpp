@@ -1,0 +1,213 @@
+#include "app/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/engine_test_scene.h"
+#include "app/scenes.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/store.h"
+
+namespace sk {
+namespace {
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::Clear();
+    Log::SetQuiet(true);
+    EngineTestProbe::Instance.Reset();
+    RegisterScenes(engine);
+    RegisterExposures();
+    engine.scenes().Register("Other", [](Scene& s) { s.CreateObject("empty"); });
+    engine.LoadSceneNow("EngineTest");
+  }
+  void TearDown() override { Log::SetQuiet(false); }
+
+  // Sends one line and returns every line it produced.
+  std::vector<Json> SendAll(const std::string& line) {
+    out.str("");
+    driver.HandleLine(line);
+    std::vector<Json> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
+    return lines;
+  }
+  // Sends one line that must answer with exactly one line.
+  Json Send(const std::string& line) {
+    std::vector<Json> lines = SendAll(line);
+    EXPECT_EQ(lines.size(), 1u) << line;
+    return lines.empty() ? Json() : lines.back();
+  }
+  MemoryStore& Store() { return dynamic_cast<MemoryStore&>(engine.store()); }
+
+  Engine engine;
+  std::ostringstream out;
+  Driver driver{engine, out};
+};
+
+TEST_F(DriverTest, TimePassesOnlyInWaitAndFrames) {
+  int64_t start = engine.frameCount;
+  EXPECT_EQ(Send(R"({"cmd":"frames","n":30})"), Driver::Ok());
+  EXPECT_EQ(engine.frameCount - start, 30);
+  EXPECT_EQ(Send(R"({"cmd":"wait","seconds":0.5})"), Driver::Ok());
+  EXPECT_EQ(engine.frameCount - start, 60);
+  EXPECT_EQ(Send(R"({"cmd":"get","target":"EngineTestProbe","field":"updates"})"),
+            Driver::Value(60));
+  EXPECT_EQ(Send(R"({"cmd":"scene"})"), Driver::Value("EngineTest"));
+  EXPECT_EQ(engine.frameCount - start, 60);
+}
+
+TEST_F(DriverTest, LoadReturnsOnceTheSceneIsActive) {
+  EXPECT_EQ(Send(R"({"cmd":"load","scene":"Other"})"), Driver::Ok());
+  EXPECT_EQ(Send(R"({"cmd":"scene"})"), Driver::Value("Other"));
+  EXPECT_EQ(Send(R"({"cmd":"load","scene":"EngineTest"})"), Driver::Ok());
+  EXPECT_EQ(Send(R"({"cmd":"get","target":"EngineTestProbe","field":"updates"})"),
+            Driver::Value(0));
+  // Reloading the active scene builds it afresh.
+  Send(R"({"cmd":"frames","n":5})");
+  EXPECT_EQ(Send(R"({"cmd":"load","scene":"EngineTest"})"), Driver::Ok());
+  EXPECT_EQ(Send(R"({"cmd":"get","target":"EngineTestProbe","field":"updates"})"),
+            Driver::Value(0));
+}
+
+TEST_F(DriverTest, StoreAndStoreSetGoThroughTheProfile) {
+  EXPECT_EQ(Send(R"({"cmd":"store"})"), Driver::Value(Json::object()));
+  int saves = Store().saveCount();
+  EXPECT_EQ(Send(R"({"cmd":"store_set","key":"money","value":25})"), Driver::Ok());
+  EXPECT_EQ(Send(R"({"cmd":"store_set","key":"username","value":"User424242"})"), Driver::Ok());
+  EXPECT_EQ(Send(R"({"cmd":"store_set","key":"bigNegative","value":-2147483648})"), Driver::Ok());
+  EXPECT_EQ(Store().saveCount(), saves + 3);  // each saved at once
+  EXPECT_EQ(engine.store().GetInt("money"), 25);
+  EXPECT_EQ(engine.store().GetString("username"), "User424242");
+  EXPECT_EQ(Send(R"({"cmd":"store"})"),
+            Driver::Value(
+                Json::parse(R"({"bigNegative":-2147483648,"money":25,"username":"User424242"})")));
+}
+
+TEST_F(DriverTest, CallGetAndSetReachTheScriptClass) {
+  EXPECT_EQ(Send(R"({"cmd":"call","target":"EngineTestProbe","op":"Ping"})"),
+            Driver::Value("pong"));
+  EXPECT_EQ(Send(R"({"cmd":"call","target":"EngineTestProbe","op":"MoveTo","args":[[1,2,3]]})"),
+            Driver::Ok());
+  EXPECT_EQ(Send(R"({"cmd":"get","target":"EngineTestProbe","field":"position"})"),
+            Driver::Value(Json::parse("[1.0,2.0,3.0]")));
+  EXPECT_EQ(Send(R"({"cmd":"set","target":"EngineTestProbe","field":"speed","value":0})"),
+            Driver::Ok());
+  Send(R"({"cmd":"frames","n":10})");
+  EXPECT_EQ(Send(R"({"cmd":"get","target":"EngineTestProbe","field":"position"})"),
+            Driver::Value(Json::parse("[1.0,2.0,3.0]")));
+}
+
+TEST_F(DriverTest, LogAnswersTheLinesSinceTheLastAsk) {
+  Log::TakeRecent();
+  Log::Info("kick-off");
+  Log::Error("net torn");
+  EXPECT_EQ(Send(R"({"cmd":"log"})"), Driver::Value(Json::array({"kick-off", "error: net torn"})));
+  EXPECT_EQ(Send(R"({"cmd":"log"})"), Driver::Value(Json::array()));
+}
+
+TEST_F(DriverTest, EveryBadLineGetsAnErrorAndTheRunGoesOn) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"not json at all", "malformed JSON line"},
+      {R"({"cmd":"frames","n":)", "malformed JSON line"},
+      {"[1,2]", "a command must be a JSON object"},
+      {R"({"n":3})", "missing 'cmd' text"},
+      {R"({"cmd":7})", "missing 'cmd' text"},
+      {R"({"cmd":"dance"})", "unknown command 'dance'"},
+      {R"({"cmd":"frames","n":-1})", "'n' must be from 0 to 1000000"},
+      {R"({"cmd":"frames","n":2.5})", "'n' must be a whole number"},
+      {R"({"cmd":"frames","n":99999999999})", "'n' must be from 0 to 1000000"},
+      {R"({"cmd":"wait"})", "'seconds' must be a number"},
+      {R"({"cmd":"wait","seconds":-2})", "'seconds' must be from 0 to 16666"},
+      {R"({"cmd":"wait","seconds":1e300})", "'seconds' must be from 0 to 16666"},
+      {R"({"cmd":"load","scene":"Narnia"})", "unknown scene 'Narnia'"},
+      {R"({"cmd":"load"})", "'scene' must be a non-empty text"},
+      {R"({"cmd":"store_set","value":1})", "'key' must be a non-empty text"},
+      {R"({"cmd":"store_set","key":"money"})", "'value' is missing"},
+      {R"({"cmd":"store_set","key":"money","value":1.5})",
+       "'value' must be a whole number or a text"},
+      {R"({"cmd":"store_set","key":"money","value":true})",
+       "'value' must be a whole number or a text"},
+      {R"({"cmd":"store_set","key":"money","value":4294967296})",
+       "'value' is outside the 32-bit integer range"},
+      {R"({"cmd":"call","target":"Offline","op":"ShootBtnDown"})", "unknown target 'Offline'"},
+      {R"({"cmd":"call","target":"EngineTestProbe","op":"Fly"})",
+       "unknown op 'Fly' on 'EngineTestProbe'"},
+      {R"({"cmd":"call","target":"EngineTestProbe","op":"Ping","args":{}})",
+       "'args' must be an array"},
+      {R"({"cmd":"call","target":"EngineTestProbe","op":"MoveTo","args":[1]})",
+       "MoveTo takes one [x, y, z]"},
+      {R"({"cmd":"get","target":"EngineTestProbe","field":"mood"})",
+       "unknown field 'mood' on 'EngineTestProbe'"},
+      {R"({"cmd":"get","target":"EngineTestProbe"})", "'field' must be a non-empty text"},
+      {R"({"cmd":"set","target":"EngineTestProbe","field":"position","value":[0,0,0]})",
+       "field 'position' on 'EngineTestProbe' is read-only"},
+      {R"({"cmd":"joystick","x":0.5,"y":0})", "'joystick' is not available yet"},
+      {R"({"cmd":"pointer","phase":"down","x":1,"y":1})", "'pointer' is not available yet"},
+      {R"({"cmd":"click","path":"Canvas/Play"})", "'click' is not available yet"},
+      {R"({"cmd":"screenshot","path":"a.png"})", "'screenshot' is not available yet"},
+      {R"({"cmd":"autoplay"})", "'autoplay' is not available yet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Send(c.line), Driver::Error(c.error));
+  }
+  EXPECT_TRUE(engine.store().Snapshot().empty());
+  EXPECT_EQ(Send(R"({"cmd":"scene"})"), Driver::Value("EngineTest"));
+}
+
+TEST_F(DriverTest, AnswersPutOkFirstAndEchoTheId) {
+  SendAll(R"({"cmd":"nope","id":"q1"})");
+  EXPECT_EQ(out.str(), "{\"ok\":false,\"error\":\"unknown command 'nope'\",\"id\":\"q1\"}\n");
+  SendAll(R"({"cmd":"scene","id":2})");
+  EXPECT_EQ(out.str(), "{\"ok\":true,\"value\":\"EngineTest\",\"id\":2}\n");
+}
+
+TEST_F(DriverTest, AddedCommandsReplaceTheirPlaceholdersAndCanEmitEvents) {
+  driver.AddCommand("autoplay", [](Driver& d, const Json& c) {
+    d.Emit({{"event", "shot"}, {"ok", true}, {"power", c.value("power", 0)}});
+    d.StepFrames(2);
+    return Driver::Ok();
+  });
+  int64_t start = engine.frameCount;
+  std::vector<Json> lines = SendAll(R"({"cmd":"autoplay","power":3})");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"event":"shot","power":3})"));  // never "ok"
+  EXPECT_EQ(lines[1], Driver::Ok());
+  EXPECT_EQ(engine.frameCount - start, 2);
+
+  driver.AddCommand("broken", [](Driver&, const Json&) { return Json("no envelope"); });
+  EXPECT_EQ(Send(R"({"cmd":"broken"})"), Driver::Error("command 'broken' gave no answer"));
+  driver.AddCommand("throws",
+                    [](Driver&, const Json& c) { return Driver::Value(c.at("missing")); });
+  EXPECT_FALSE(Send(R"({"cmd":"throws"})")["ok"].get<bool>());
+}
+
+TEST_F(DriverTest, RunAnswersEveryLineAndSkipsBlankOnes) {
+  std::istringstream in("{\"cmd\":\"scene\"}\n\n   \nbad\n{\"cmd\":\"frames\",\"n\":1}\n");
+  out.str("");
+  EXPECT_EQ(driver.Run(in), 1);
+  std::istringstream answers(out.str());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(answers, l);) lines.push_back(l);
+  EXPECT_EQ(lines, (std::vector<std::string>{R"({"ok":true,"value":"EngineTest"})",
+                                             R"({"ok":false,"error":"malformed JSON line"})",
+                                             R"({"ok":true})"}));
+}
+
+TEST_F(DriverTest, TextsThatAreNotUtf8DoNotBreakTheAnswer) {
+  engine.store().SetString("username", std::string("User\xff\xfe", 6));
+  Json reply = Send(R"({"cmd":"store"})");
+  EXPECT_TRUE(reply["ok"].get<bool>());
+  EXPECT_TRUE(reply["value"]["username"].is_string());
+}
+
+}  // namespace
+}  // namespace sk
