@@ -104,6 +104,34 @@ TEST_P(RenderTest, ClearsToTheCameraBackgroundOrTheSkyWithoutACamera) {
   ExpectColor(Draw().At(5, 5), Color(0.8f, 0.1f, 0.3f));
 }
 
+// The field of view is vertical, in degrees: a quad half as tall as the view at its distance
+// covers the middle half of the rows, whatever the width; the clip planes bound what draws.
+TEST_P(RenderTest, CameraFieldOfViewIsVerticalAndClipPlanesCut) {
+  auto& quad = Add(CreateQuad({1, 1}), Mat("Unlit", Color::White()), {0, 0, 10});
+  for (float fov : {32.f, 60.f, 90.f}) {
+    SCOPED_TRACE("fov " + std::to_string(fov));
+    camera->fieldOfView = fov;
+    float viewHeight = 2 * 10 * std::tan(fov * 0.5f * kDeg2Rad);
+    quad.transform().SetLocalScale({2, viewHeight * 0.5f, 1});
+    RgbImage img = Draw();
+    EXPECT_EQ(img.At(kW / 2, kH * 23 / 100), Color::Black());
+    EXPECT_EQ(img.At(kW / 2, kH * 27 / 100), Color::White());
+    EXPECT_EQ(img.At(kW / 2, kH * 73 / 100), Color::White());
+    EXPECT_EQ(img.At(kW / 2, kH * 77 / 100), Color::Black());
+  }
+  quad.transform().SetLocalScale({4, 4, 1});
+  struct Case {
+    float nearPlane, farPlane;
+    bool drawn;
+  };
+  for (Case c : {Case{0.1f, 1000, true}, Case{0.1f, 9, false}, Case{11, 1000, false}}) {
+    camera->nearClipPlane = c.nearPlane;
+    camera->farClipPlane = c.farPlane;
+    EXPECT_EQ(Draw().At(kW / 2, kH / 2), c.drawn ? Color::White() : Color::Black())
+        << "near " << c.nearPlane << ", far " << c.farPlane;
+  }
+}
+
 // A white wall 50 m ahead, seen through each fog mode: the fog factor f is the share of the
 // wall's own colour left, so the pixel is fog + (white - fog) * f.
 TEST_P(RenderTest, FogModesBlendADistantPixelTowardsTheFogColour) {
