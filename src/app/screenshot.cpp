@@ -1,8 +1,10 @@
 #include "app/screenshot.h"
 
+#include "app/driver.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render_backend_gl.h"
+#include "platform/ui_draw_list.h"
 #include "platform/window.h"
 
 namespace sk {
@@ -37,6 +39,17 @@ bool OffscreenCapture::Capture(Engine& engine, const std::string& path, std::str
   renderer_->Render(engine.scenes().ActiveScene(), engine.scenes().PersistentScene());
   if (!window_->Screenshot(path)) return fail("cannot write " + path);
   return true;
+}
+
+void AddScreenshotCommand(Driver& driver, OffscreenCapture& capture) {
+  driver.AddCommand("screenshot", [&capture](Driver& d, const Json& c) {
+    auto path = c.find("path");
+    if (path == c.end() || !path->is_string() || path->get<std::string>().empty())
+      return Driver::Error("'path' must be a file name");
+    std::string why;
+    if (!capture.Capture(d.engine(), path->get<std::string>(), &why)) return Driver::Error(why);
+    return Driver::Ok();
+  });
 }
 
 }  // namespace sk

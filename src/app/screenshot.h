@@ -8,6 +8,7 @@
 
 namespace sk {
 
+class Driver;
 class Engine;
 class GlRenderer;
 class Window;
@@ -32,6 +33,10 @@ class OffscreenCapture {
   std::unique_ptr<Window> window_;
   std::unique_ptr<GlRenderer> renderer_;
 };
+
+/// The driver's {"cmd":"screenshot","path":FILE}: the scenes as they are now, drawn with
+/// `capture` (which must outlive the driver's run).
+void AddScreenshotCommand(Driver& driver, OffscreenCapture& capture);
 
 /// When a screenshot asked for at a game time is due: the first frame whose clock has
 /// reached it.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "app/app.h"
+#include "app/loops.h"
 #include "app/screenshot.h"
 #include "platform/app_state.h"
 #include "platform/engine.h"
@@ -12,13 +14,7 @@
 
 namespace sk {
 
-int RunWindowLoop(Engine& engine, const WindowLoopOptions& options) {
-  std::string why;
-  auto window = Window::Create(options.window, &why);
-  if (!window) {
-    Log::Error("window: " + why);
-    return 1;
-  }
+int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options) {
   engine.SetRenderer(CreateGameRenderer());
 
   ScreenshotRequest shot{options.screenshotPath, options.screenshotAt};
@@ -28,7 +24,7 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& options) {
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
 
-  while (window->PollEvents()) {
+  while (window.PollEvents() && !QuitRequested()) {
     if (!AppState::foreground()) {
       // In the background the game sleeps, as it would on a phone, until an event wakes it.
       SDL_WaitEventTimeout(nullptr, 100);
@@ -43,10 +39,10 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& options) {
 
     if (shot.pending(engine.time)) {
       shot.taken = true;
-      if (!window->Screenshot(shot.path)) exitCode = 1;
+      if (!window.Screenshot(shot.path)) exitCode = 1;
       if (!lengthGiven) break;
     }
-    window->Swap();
+    window.Swap();
     if (options.frames >= 0 && frames >= options.frames) break;
     if (options.seconds >= 0 && engine.time + 1e-9 >= options.seconds) break;
   }
@@ -56,6 +52,26 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& options) {
   }
   engine.SetRenderer(nullptr);  // before the window takes its GL context away
   return exitCode;
+}
+
+int RunWindowed(AppContext& context) {
+  const AppOptions& o = context.options;
+  WindowLoopOptions w;
+  w.window.width = context.settings.windowWidth;
+  w.window.height = context.settings.windowHeight;
+  w.window.fullscreen = context.settings.fullscreen;
+  if (o.seconds) w.seconds = *o.seconds;
+  if (o.frames) w.frames = *o.frames;
+  w.screenshotPath = o.screenshotPath;
+  w.screenshotAt = o.screenshotAt.value_or(0);
+
+  std::string why;
+  auto window = Window::Create(w.window, &why);
+  if (!window) {
+    Log::Info("cannot open a window (" + why + "); running headless");
+    return RunHeadless(context);
+  }
+  return RunWindowLoop(context.engine, *window, w);
 }
 
 }  // namespace sk

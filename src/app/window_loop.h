@@ -1,6 +1,6 @@
 // The windowed game loop: platform events, one engine frame at the real frame time, the
-// frame on screen. `--screenshot FILE --at SECONDS` is taken from the back buffer of the frame
-// whose clock first reaches SECONDS.
+// frame on screen. `--screenshot FILE --at SECONDS` is taken from the frame whose clock first
+// reaches SECONDS, before it is shown.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 namespace sk {
 
 class Engine;
+struct AppContext;
 
 struct WindowLoopOptions {
   WindowDesc window;
@@ -22,9 +23,13 @@ struct WindowLoopOptions {
   float maxFrameStep = 0.1f;
 };
 
-/// Opens the window, runs the engine until the window closes or the run is over, and
-/// returns the exit code: 0, or 1 when no window opens or the screenshot fails. A requested
-/// screenshot ends the run once written unless `seconds` or `frames` asks for more.
-int RunWindowLoop(Engine& engine, const WindowLoopOptions& options);
+/// Runs the engine in `window` until it closes, a quit is requested or the run is over, and
+/// returns the exit code: 0, or 1 when the screenshot fails. A requested screenshot ends the
+/// run once written unless `seconds` or `frames` asks for more. `options.window` is not used.
+int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options);
+
+/// The app's windowed run: the window from the settings and the command line. Without a
+/// display it says so in one line and runs headless instead.
+int RunWindowed(AppContext& context);
 
 }  // namespace sk

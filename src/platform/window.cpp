@@ -10,17 +10,12 @@
 
 #include "platform/app_state.h"
 #include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/log.h"
 
 namespace sk {
 
 namespace {
-
-// The one place that hands window input to the engine's Input.
-void DeliverInput(const WindowInput& in) {
-  // Input has no feeding functions yet; pointer and keys are translated and dropped here.
-  (void)in;
-}
 
 void SetContextAttributes(bool es) {
   SDL_GL_ResetAttributes();
@@ -68,7 +63,7 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
   if (desc.offscreen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a driver the caller chose stays
   } else if (!HasDisplay()) {
-    return fail("no display available (DISPLAY and WAYLAND_DISPLAY are unset)");
+    return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -182,6 +177,7 @@ bool Window::PollEvents() {
         quit_ = true;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
+        Input::ReleaseAll();  // a finger held as the app leaves never comes up
         AppState::Notify(false);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
@@ -191,13 +187,11 @@ bool Window::PollEvents() {
         HandleWindowEvent(e);
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11) {
-          if (!e.key.repeat) ToggleFullscreen();
-          break;
-        }
-        [[fallthrough]];
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+        Input::HandleSdlEvent(e, {pointerScaleX_, pointerScaleY_});
+        break;
       default:
-        if (auto in = Translate(e)) DeliverInput(*in);
+        Input::HandleSdlEvent(e, {pointerScaleX_, pointerScaleY_});
         break;
     }
   }
@@ -211,7 +205,11 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
       UpdateSize();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
+      Input::ReleaseAll();
       AppState::Notify(false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Input::ReleaseAll();  // keys and buttons let go elsewhere would stay down
       break;
     case SDL_WINDOWEVENT_RESTORED:
       AppState::Notify(true);
@@ -222,45 +220,6 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
     default:
       break;
   }
-}
-
-std::optional<WindowInput> Window::Translate(const SDL_Event& e) {
-  using Kind = WindowInput::Kind;
-  auto mouse = [&](Kind k, int x, int y) {
-    return WindowInput{k, Vec2(float(x) * pointerScaleX_, float(y) * pointerScaleY_), 0};
-  };
-  auto finger = [&](Kind k, float nx, float ny) {
-    return WindowInput{k, Vec2(nx * float(width_), ny * float(height_)), 0};
-  };
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      return mouse(e.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, e.button.x,
-                   e.button.y);
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      return mouse(Kind::PointerMove, e.motion.x, e.motion.y);
-    case SDL_FINGERDOWN:
-      if (finger_ != -1) break;  // a second finger does not steal the pointer
-      finger_ = e.tfinger.fingerId;
-      return finger(Kind::PointerDown, e.tfinger.x, e.tfinger.y);
-    case SDL_FINGERMOTION:
-      if (e.tfinger.fingerId != finger_) break;
-      return finger(Kind::PointerMove, e.tfinger.x, e.tfinger.y);
-    case SDL_FINGERUP:
-      if (e.tfinger.fingerId != finger_) break;
-      finger_ = -1;
-      return finger(Kind::PointerUp, e.tfinger.x, e.tfinger.y);
-    case SDL_KEYDOWN:
-      if (e.key.repeat) break;
-      return WindowInput{Kind::KeyDown, Vec2(0), int(e.key.keysym.sym)};
-    case SDL_KEYUP:
-      return WindowInput{Kind::KeyUp, Vec2(0), int(e.key.keysym.sym)};
-    default:
-      break;
-  }
-  return std::nullopt;
 }
 
 void Window::Swap() {

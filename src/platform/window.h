@@ -1,13 +1,13 @@
 // The game's window and its GL context, on SDL2. Also the offscreen surface that headless
 // screenshots draw into (SDL's offscreen driver: EGL on Mesa, no display needed).
 //
-// The window turns SDL's events into the engine's terms: mouse and touch become one pointer,
-// keys go to Input, lifecycle events reach AppState, a resize sets Camera::SetScreenSize.
+// The window turns SDL's events into the engine's terms: mouse, touch and keys go to Input
+// (which makes mouse and fingers one pointer), lifecycle events reach AppState, a resize sets
+// Camera::SetScreenSize. F11 toggles fullscreen.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,14 +44,6 @@ struct RgbImage {
   Color At(int x, int y) const;
 };
 
-/// What the window hands the engine for one SDL event.
-struct WindowInput {
-  enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
-  Kind kind;
-  Vec2 position{0};  // pointer events: drawable pixels, origin top left
-  int key = 0;       // key events: the SDL keycode
-};
-
 class Window {
  public:
   /// Opens the window and makes its context current; null (with the reason in `error`) when
@@ -61,7 +53,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  /// Handles every pending event; false once the user asked to quit.
+  /// Handles every pending event; false once the user asked to quit. Needs a live Engine
+  /// (input goes to its Input).
   bool PollEvents();
   /// Shows the frame just drawn.
   void Swap();
@@ -80,11 +73,6 @@ class Window {
   bool quitRequested() const { return quit_; }
   SDL_Window* sdlWindow() const { return window_; }
 
-  /// Turns one SDL event into engine input, or nothing (handled here, or not ours). Mouse
-  /// events SDL made up from touches are dropped, since the fingers arrive themselves; only
-  /// the first finger down drives the pointer.
-  std::optional<WindowInput> Translate(const SDL_Event& e);
-
  private:
   Window() = default;
   void HandleWindowEvent(const SDL_Event& e);
@@ -101,7 +89,6 @@ class Window {
   // pbuffer keeps the size it was made with.
   unsigned fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   bool quit_ = false;
-  int64_t finger_ = -1;  // the touch that drives the pointer, -1 when none is down
 };
 
 /// Writes an image as a PNG; false when the file cannot be written.

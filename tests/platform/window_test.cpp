@@ -10,7 +10,9 @@
 
 #include "platform/app_state.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/gl_leak_guard.h"
+#include "platform/input.h"
 #include "platform/render_backend_gl.h"
 #include "platform/window.h"
 
@@ -47,96 +49,30 @@ class WindowTest : public ::testing::Test {
 
   GlLeakGuard leakGuard;  // first: outlives everything GL
   std::unique_ptr<Window> window;
+  Engine engine;  // the window feeds its Input
 };
 
-SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.which = which;
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.which = which;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  return e;
-}
+TEST_F(WindowTest, PointerAndKeysReachInputAndFocusLossLetsGo) {
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = 30;
+  down.button.y = 40;
+  SDL_PushEvent(&down);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  window->PollEvents();
+  EXPECT_TRUE(Input::PointerHeld());
+  EXPECT_EQ(Input::PointerPosition(), Vec2(30, 40));
+  EXPECT_TRUE(Input::GetKey(Key::Escape));
 
-SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.fingerId = id;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  return e;
-}
-
-TEST_F(WindowTest, MouseAndTouchDriveOnePointer) {
-  using Kind = WindowInput::Kind;
-  struct Step {
-    const char* what;
-    SDL_Event event;
-    bool delivered;
-    Kind kind;
-    Vec2 position;
-  };
-  const Step steps[] = {
-      {"mouse down", Mouse(SDL_MOUSEBUTTONDOWN, 10, 20), true, Kind::PointerDown, {10, 20}},
-      {"mouse move", Mouse(SDL_MOUSEMOTION, 30, 40), true, Kind::PointerMove, {30, 40}},
-      {"mouse up", Mouse(SDL_MOUSEBUTTONUP, 30, 40), true, Kind::PointerUp, {30, 40}},
-      {"mouse made up from a touch",
-       Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID),
-       false,
-       Kind::PointerDown,
-       {}},
-      {"first finger down",
-       Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f),
-       true,
-       Kind::PointerDown,
-       {100, 25}},
-      {"second finger down", Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), false, Kind::PointerDown, {}},
-      {"second finger moves",
-       Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f),
-       false,
-       Kind::PointerMove,
-       {}},
-      {"first finger moves",
-       Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f),
-       true,
-       Kind::PointerMove,
-       {50, 50}},
-      {"second finger up", Finger(SDL_FINGERUP, 8, 0.8f, 0.8f), false, Kind::PointerUp, {}},
-      {"first finger up", Finger(SDL_FINGERUP, 7, 1.f, 1.f), true, Kind::PointerUp, {200, 100}},
-      {"a new finger takes over",
-       Finger(SDL_FINGERDOWN, 8, 0.f, 0.f),
-       true,
-       Kind::PointerDown,
-       {0, 0}},
-  };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.what);
-    auto in = window->Translate(s.event);
-    ASSERT_EQ(in.has_value(), s.delivered);
-    if (!in) continue;
-    EXPECT_EQ(in->kind, s.kind);
-    EXPECT_FLOAT_EQ(in->position.x, s.position.x);
-    EXPECT_FLOAT_EQ(in->position.y, s.position.y);
-  }
-}
-
-TEST_F(WindowTest, KeysPassButRepeatsDoNot) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_ESCAPE;
-  auto in = window->Translate(e);
-  ASSERT_TRUE(in);
-  EXPECT_EQ(in->kind, WindowInput::Kind::KeyDown);
-  EXPECT_EQ(in->key, int(SDLK_ESCAPE));
-  e.key.repeat = 1;
-  EXPECT_FALSE(window->Translate(e));
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  window->PollEvents();
+  EXPECT_FALSE(Input::PointerHeld());
+  EXPECT_FALSE(Input::GetKey(Key::Escape));
 }
 
 TEST_F(WindowTest, LifecycleEventsReachTheAppStateOncePerSwitch) {
