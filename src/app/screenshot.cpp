@@ -10,7 +10,9 @@
 namespace sk {
 
 std::unique_ptr<GlRenderer> CreateGameRenderer() {
-  return std::make_unique<GlRenderer>();
+  auto r = std::make_unique<GlRenderer>();
+  r->SetUiSource(BuildUiDrawList);
+  return r;
 }
 
 OffscreenCapture::OffscreenCapture(int width, int height) : width_(width), height_(height) {}

@@ -4,6 +4,7 @@
 // [SECTION] Materials and textures
 // [SECTION] The outdoor set
 // [SECTION] The figure
+// [SECTION] The UI
 // [SECTION] Builder and registration
 
 #include "content/gallery.h"
@@ -15,10 +16,13 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "platform/material.h"
 #include "platform/primitives.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace sk {
 
@@ -228,6 +232,236 @@ void BuildFigure(Scene& scene) {
          {0, 0.015f, 0}, root);
 }
 
+// [SECTION] The UI
+//
+// Every widget, on a 1920 x 1080 canvas: a title panel with a badge image, a scroll view of
+// the six languages, the stick (it pans the camera), a slider (the fog density), a filled power
+// bar and a button that steps through the fog modes.
+
+const char* const kLanguageLines[] = {
+    "Türkçe: Penaltı atışı! Güzel kurtarış.",   "English: Penalty shoot-out! What a save.",
+    "Deutsch: Elfmeterschießen! Große Parade.", "Русский: Серия пенальти! Отличный сейв.",
+    "Français: Tirs au but ! Très bel arrêt.",  "Italiano: Calci di rigore! Che parata!",
+};
+const char* const kExtraLines[] = {
+    "İıĞğŞşÇçÖöÜü  ÄäÖößẞ  ÀÂÆÇÉÈÊËÎÏÔŒÙÛÜŸ",
+    "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+    "0123456789  +-×÷=%  «»“”‘’ — … €",
+};
+
+const char* FogName(const RenderSettings& rs) {
+  if (!rs.fog) return "off";
+  switch (rs.fogMode) {
+    case FogMode::Linear:
+      return "linear";
+    case FogMode::Exponential:
+      return "exponential";
+    case FogMode::ExponentialSquared:
+      return "exponential squared";
+  }
+  return "?";
+}
+
+/// Keeps the UI moving (the stick circles while nobody holds it, the power bar charges) and
+/// turns the stick into a camera pan.
+class GalleryUiMotion : public Behaviour {
+ public:
+  Ref<Joystick> stick;
+  Ref<Image> power;
+  Ref<Transform> camera;
+  Vec3 cameraEuler{0};
+  void Update() override {
+    float t = Time::time();
+    Joystick* j = stick.get();
+    if (j && !Input::PointerHeld())
+      j->SetDirection({0.6f * std::sin(t * 1.3f), 0.4f * std::cos(t)});
+    if (Image* p = power.get()) p->fillAmount = 0.5f + 0.5f * std::sin(t * 2.f);
+    if (Transform* c = camera.get(); c && j)
+      c->SetLocalEulerAngles(cameraEuler + Vec3(-3.f * j->Vertical(), 6.f * j->Horizontal(), 0));
+  }
+};
+
+SpritePtr SpriteOf(TexturePtr tex) {
+  auto s = std::make_shared<Sprite>();
+  s->texture = std::move(tex);
+  return s;
+}
+
+GameObject& UiBox(Scene& scene, const std::string& name, Transform& parent, Vec2 anchor, Vec2 pivot,
+                  Vec2 position, Vec2 size) {
+  GameObject& g = scene.CreateObject(name, &parent);
+  g.AddComponent<RectTransform>().Set(anchor, pivot, position, size);
+  return g;
+}
+
+Image& UiImage(GameObject& g, SpritePtr sprite, Color color, float border = 0) {
+  Image& img = g.AddComponent<Image>();
+  img.sprite = std::move(sprite);
+  img.color = color;
+  if (border > 0) {
+    img.type = ImageType::Sliced;
+    img.border = Vec4(border);
+  }
+  return img;
+}
+
+Text& UiText(Scene& scene, const std::string& name, Transform& parent, const std::string& text,
+             float size, TextAnchor align, Vec2 padding = Vec2(0)) {
+  GameObject& g = scene.CreateObject(name, &parent);
+  auto& rt = g.AddComponent<RectTransform>();
+  rt.Stretch();
+  rt.sizeDelta = -2.f * padding;
+  Text& t = g.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.alignment = align;
+  t.color = Color::White();
+  return t;
+}
+
+void BuildUi(Scene& scene) {
+  GameObject& canvasObject = scene.CreateObject("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  Transform& canvas = canvasObject.transform();
+
+  const float kRound = 24;
+  auto panel = SpriteOf(CreateRoundedRectTexture(64, 64, int(kRound), Color::White()));
+  auto disc = SpriteOf(CreateDiscTexture(128, Color::White()));
+  const Color kPanel(0.07f, 0.09f, 0.16f, 0.74f);
+  const Color kAccent = Color::Hex(0xffb020);
+
+  // Title, the fog status and a badge.
+  GameObject& title = UiBox(scene, "Title", canvas, {0, 1}, {0, 1}, {40, -40}, {820, 150});
+  UiImage(title, panel, kPanel, kRound);
+  GameObject& badge =
+      UiBox(scene, "Badge", title.transform(), {0, 0.5f}, {0, 0.5f}, {24, 0}, {104, 104});
+  UiImage(badge, SpriteOf(CreateCheckerTexture(64, 64, Color::White(), Color::Hex(0x202020), 4)),
+          Color::White());
+  GameObject& titleText =
+      UiBox(scene, "Text", title.transform(), {0, 0}, {0, 0}, {150, 0}, {650, 150});
+  UiText(scene, "Heading", titleText.transform(), "Spot Kick · gallery", 46, TextAnchor::UpperLeft,
+         {0, 22})
+      .bold = true;
+  Text& fogLabel =
+      UiText(scene, "Fog", titleText.transform(), "", 32, TextAnchor::LowerLeft, {0, 22});
+  fogLabel.color = Color(0.85f, 0.9f, 1.f);
+
+  // The six languages in a scroll view, with more rows below to scroll to.
+  GameObject& langs = UiBox(scene, "Languages", canvas, {1, 1}, {1, 1}, {-40, -40}, {820, 590});
+  UiImage(langs, panel, kPanel, kRound);
+  GameObject& head =
+      UiBox(scene, "Header", langs.transform(), {0, 1}, {0, 1}, {30, -14}, {760, 70});
+  UiText(scene, "Text", head.transform(), "Languages · drag to scroll", 36, TextAnchor::MiddleLeft)
+      .color = kAccent;
+  GameObject& view = UiBox(scene, "View", langs.transform(), {0, 0}, {0, 0}, {30, 24}, {760, 480});
+  UiImage(view, nullptr, Color(0, 0, 0, 0.001f));  // catches drags between the lines
+  auto& scroll = view.AddComponent<ScrollRect>();
+  const int rows = int(std::size(kLanguageLines) + std::size(kExtraLines));
+  const float kRow = 72;
+  GameObject& content = scene.CreateObject("Content", &view.transform());
+  auto& contentRt = content.AddComponent<RectTransform>();
+  contentRt.anchorMin = {0, 1};
+  contentRt.anchorMax = {1, 1};
+  contentRt.pivot = {0.5f, 1};
+  contentRt.sizeDelta = {0, kRow * float(rows)};
+  scroll.content = contentRt;
+  for (int i = 0; i < rows; ++i) {
+    bool lang = i < int(std::size(kLanguageLines));
+    std::string text =
+        lang ? kLanguageLines[i] : kExtraLines[size_t(i) - std::size(kLanguageLines)];
+    GameObject& row = scene.CreateObject(
+        lang ? "Language " + std::to_string(i) : "Row " + std::to_string(i), &content.transform());
+    auto& rt = row.AddComponent<RectTransform>();
+    rt.anchorMin = {0, 1};
+    rt.anchorMax = {1, 1};
+    rt.pivot = {0.5f, 1};
+    rt.anchoredPosition = {0, -kRow * float(i)};
+    rt.sizeDelta = {0, kRow};
+    Text& t = row.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = 34;
+    t.wrap = false;  // one line per row; the view clips what runs past it
+    t.alignment = TextAnchor::MiddleLeft;
+    t.color = lang ? Color::White() : Color(0.8f, 0.85f, 0.95f);
+  }
+
+  // The stick, bottom left.
+  GameObject& stickBase =
+      UiBox(scene, "Joystick", canvas, {0, 0}, {0.5f, 0.5f}, {240, 240}, {320, 320});
+  UiImage(stickBase, disc, Color(1, 1, 1, 0.3f));
+  GameObject& handle =
+      UiBox(scene, "Handle", stickBase.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {136, 136});
+  UiImage(handle, disc, Color(1, 1, 1, 0.92f)).raycastTarget = false;
+  auto& stick = stickBase.AddComponent<Joystick>();
+  stick.handle = *handle.GetComponent<RectTransform>();
+
+  // Power bar and the fog-density slider, bottom centre.
+  GameObject& bar = UiBox(scene, "Power", canvas, {0.5f, 0}, {0.5f, 0}, {0, 190}, {640, 44});
+  UiImage(bar, panel, Color(0, 0, 0, 0.45f), 22);
+  GameObject& fill = UiBox(scene, "Fill", bar.transform(), {0, 0}, {0, 0}, {0, 0}, {640, 44});
+  Image& power = UiImage(fill, nullptr, Color::Hex(0x3ddc84));
+  power.type = ImageType::Filled;
+  power.fillMethod = FillMethod::Horizontal;
+
+  GameObject& sliderObj = UiBox(scene, "Slider", canvas, {0.5f, 0}, {0.5f, 0}, {0, 80}, {640, 40});
+  UiImage(sliderObj, panel, Color(0, 0, 0, 0.45f), 20);
+  auto& slider = sliderObj.AddComponent<Slider>();
+  GameObject& sliderFill = scene.CreateObject("Fill", &sliderObj.transform());
+  auto& fillRt = sliderFill.AddComponent<RectTransform>();
+  fillRt.Stretch();
+  UiImage(sliderFill, panel, kAccent, 20).raycastTarget = false;
+  GameObject& knob =
+      UiBox(scene, "Handle", sliderObj.transform(), {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {76, 76});
+  UiImage(knob, disc, Color::White()).raycastTarget = false;
+  slider.fillRect = fillRt;
+  slider.handleRect = *knob.GetComponent<RectTransform>();
+  GameObject& sliderLabel =
+      UiBox(scene, "Label", sliderObj.transform(), {0.5f, 1}, {0.5f, 0}, {0, 8}, {640, 50});
+  UiText(scene, "Text", sliderLabel.transform(), "Fog density", 32, TextAnchor::MiddleCenter);
+  slider.minValue = 0.005f;
+  slider.maxValue = 0.05f;
+  slider.SetValueWithoutNotify(scene.renderSettings.fogDensity);
+  Scene* sc = &scene;
+  slider.onValueChanged.AddListener([sc](float v) {
+    sc->renderSettings.fogDensity = v;
+    sc->renderSettings.fogEndDistance = 2.f / v;  // linear fog thickens with the slider too
+  });
+
+  // The button, bottom right: each click steps the fog mode.
+  GameObject& shoot = UiBox(scene, "Shoot", canvas, {1, 0}, {1, 0}, {-60, 60}, {300, 300});
+  UiImage(shoot, disc, Color::Hex(0xe53935));
+  auto& button = shoot.AddComponent<Button>();
+  UiText(scene, "Text", shoot.transform(), "FOG", 70, TextAnchor::MiddleCenter).bold = true;
+  Ref<Text> label = fogLabel;
+  auto showFog = [sc, label] {
+    if (Text* t = label.get()) t->text = std::string("Fog: ") + FogName(sc->renderSettings);
+  };
+  showFog();
+  button.onClick.AddListener([sc, showFog] {
+    RenderSettings& rs = sc->renderSettings;
+    if (!rs.fog) {
+      rs.fog = true;
+      rs.fogMode = FogMode::Linear;
+    } else if (rs.fogMode == FogMode::Linear) {
+      rs.fogMode = FogMode::Exponential;
+    } else if (rs.fogMode == FogMode::Exponential) {
+      rs.fogMode = FogMode::ExponentialSquared;
+    } else {
+      rs.fog = false;
+    }
+    showFog();
+    Log::Info(std::string("gallery: fog ") + FogName(rs));
+  });
+
+  auto& motion = canvasObject.AddComponent<GalleryUiMotion>();
+  motion.stick = stick;
+  motion.power = power;
+  if (GameObject* cam = scene.Find(kGalleryCamera)) {
+    motion.camera = cam->transform();
+    motion.cameraEuler = cam->transform().localEulerAngles();
+  }
+}
+
 }  // namespace
 
 // [SECTION] Builder and registration
@@ -235,6 +469,7 @@ void BuildFigure(Scene& scene) {
 void BuildGallery(Scene& scene) {
   BuildSet(scene);
   BuildFigure(scene);
+  BuildUi(scene);
 }
 
 void RegisterGallery(SceneManager& scenes) {

@@ -324,4 +324,29 @@ TexturePtr CreateRadialTexture(int size, Color centre, Color edge) {
   return tex;
 }
 
+TexturePtr CreateRoundedRectTexture(int width, int height, int radius, Color fill) {
+  auto tex = std::make_shared<Texture>(width, height, Color::Clear());
+  tex->name = "RoundedRect";
+  tex->repeat = false;
+  float w = float(tex->width()), h = float(tex->height());
+  float r = std::clamp(float(radius), 0.f, std::min(w, h) * 0.5f);
+  for (int y = 0; y < tex->height(); ++y)
+    for (int x = 0; x < tex->width(); ++x) {
+      // Distance outside the rounded shape, from the pixel centre; one pixel of smoothing.
+      float px = float(x) + 0.5f, py = float(y) + 0.5f;
+      float dx = std::max({r - px, px - (w - r), 0.f});
+      float dy = std::max({r - py, py - (h - r), 0.f});
+      float outside = std::hypot(dx, dy) - r;
+      float cover = std::clamp(0.5f - outside, 0.f, 1.f);
+      tex->SetPixel(x, y, fill.WithAlpha(fill.a * cover));
+    }
+  return tex;
+}
+
+TexturePtr CreateDiscTexture(int size, Color fill) {
+  auto tex = CreateRoundedRectTexture(size, size, size / 2, fill);
+  tex->name = "Disc";
+  return tex;
+}
+
 }  // namespace sk

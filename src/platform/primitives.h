@@ -51,5 +51,10 @@ TexturePtr CreateNoiseTexture(int width, int height, Color a, Color b, uint32_t 
 /// A soft round blob: `centre` in the middle fading to `edge` at the rim (shadow blobs,
 /// glows). Clamped, not repeated.
 TexturePtr CreateRadialTexture(int size, Color centre, Color edge);
+/// A rounded rectangle filling the texture, with smooth edges and clear outside, for nine-slice
+/// UI panels: use `radius` as the slice border.
+TexturePtr CreateRoundedRectTexture(int width, int height, int radius, Color fill);
+/// A disc filling the texture, with a smooth rim and clear outside (stick bases, handles).
+TexturePtr CreateDiscTexture(int size, Color fill);
 
 }  // namespace sk

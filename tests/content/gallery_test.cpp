@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -15,9 +16,12 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/gl_leak_guard.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render_backend_gl.h"
 #include "platform/renderer.h"
+#include "platform/ui.h"
+#include "platform/ui_driver.h"
 #include "platform/window.h"
 
 namespace sk {
@@ -73,7 +77,20 @@ class GalleryRenderTest : public ::testing::Test {
   }
   void TearDown() override { engine.SetRenderer(nullptr); }
 
-  GlLeakGuard leakGuard;           // first: outlives everything GL
+  GlLeakGuard leakGuard;  // first: outlives everything GL
+  bool HasWidget(std::string_view kind) {
+    bool found = false;
+    engine.scenes().ForEachObject([&](GameObject& g) {
+      if (kind == "Image") found = found || g.GetComponent<Image>();
+      if (kind == "Text") found = found || g.GetComponent<Text>();
+      if (kind == "Button") found = found || g.GetComponent<Button>();
+      if (kind == "Slider") found = found || g.GetComponent<Slider>();
+      if (kind == "Joystick") found = found || g.GetComponent<Joystick>();
+      if (kind == "ScrollRect") found = found || g.GetComponent<ScrollRect>();
+    });
+    return found;
+  }
+
   std::unique_ptr<Window> window;  // declared first, so it goes last
   Engine engine;
 };
@@ -95,12 +112,57 @@ TEST_F(GalleryRenderTest, DrawsASceneWithAFigureAndText) {
   EXPECT_GT(fr.y1 - fr.y0, 60);
   EXPECT_GT(DistinctColours(img, fr), 20u) << "the figure does not show in " << path;
 
+  // Every language's line is on screen, with real glyphs, and shows as text (many shades of
+  // anti-aliased edges over the panel).
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE("language " + std::to_string(i));
+    GameObject* row =
+        engine.scenes().FindObject("Canvas/Languages/View/Content/Language " + std::to_string(i));
+    ASSERT_NE(row, nullptr);
+    Text* text = row->GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->missingGlyphs(), 0) << text->text;
+    Rect r = row->GetComponent<RectTransform>()->CanvasRect();
+    Vec2 tl = Input::CanvasToScreen({r.x, r.y + r.height});
+    Vec2 br = Input::CanvasToScreen({r.x + r.width, r.y});
+    PixelRect pr{int(tl.x), int(tl.y), int(br.x), int(br.y)};
+    ASSERT_LT(pr.y0, pr.y1);
+    EXPECT_GT(DistinctColours(img, pr), 10u) << "no text drawn for " << text->text;
+  }
+  for (const char* widget : {"Image", "Text", "Button", "Slider", "Joystick", "ScrollRect"})
+    EXPECT_TRUE(HasWidget(widget)) << widget;
+
   // The sky stays clear of geometry at the top, the pitch fills the bottom.
   Color sky = img.At(img.width / 2, 4);
   EXPECT_GT(sky.b, sky.g);
   Color grass = img.At(img.width / 2, img.height - 4);
   EXPECT_GT(grass.g, grass.r);
   EXPECT_GT(grass.g, grass.b);
+}
+
+// The button steps the fog modes; with the fog gone the far stands show their own colours.
+TEST_F(GalleryRenderTest, FogButtonClearsTheDistance) {
+  engine.RunFrames(2);
+  Camera* cam = Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  GameObject* stand = engine.scenes().FindObject("Stand 4");
+  ASSERT_NE(stand, nullptr);
+  auto farColour = [&] {
+    Vec3 s = cam->WorldToScreenPoint(stand->transform().position());
+    return window->ReadPixels().At(int(s.x), int(s.y));
+  };
+  const Color fog = engine.scenes().ActiveScene().renderSettings.fogColor;
+  Color before = farColour();
+  ASSERT_FALSE(UiDriver::Click("Canvas/Shoot").has_value());
+  engine.RunFrames(2);
+  EXPECT_FALSE(engine.scenes().ActiveScene().renderSettings.fog);
+  Color after = farColour();
+  auto distance = [](Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  };
+  EXPECT_GT(distance(after, fog), distance(before, fog) + 0.2f);
+  EXPECT_EQ(engine.scenes().FindObject("Canvas/Title/Text/Fog")->GetComponent<Text>()->text,
+            "Fog: off");
 }
 
 }  // namespace
