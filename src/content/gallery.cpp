@@ -12,16 +12,19 @@
 #include <cmath>
 #include <string>
 
+#include "platform/animation.h"
 #include "platform/behaviour.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/humanoid.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/material.h"
 #include "platform/primitives.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
+#include "platform/skinned_mesh_renderer.h"
 #include "platform/ui.h"
 
 namespace sk {
@@ -30,18 +33,12 @@ namespace {
 
 // [SECTION] Motion scripts
 
-/// Swings the stand-in figure's limbs and turns it slowly, so every frame differs.
-class GalleryFigureMotion : public Behaviour {
+/// Turns the figure slowly to and fro, so it shows its front, its sides and its dress.
+class GalleryTurn : public Behaviour {
  public:
-  Ref<Transform> leftArm, rightArm, leftLeg, rightLeg;
+  float baseYaw = 160;
   void Update() override {
-    float t = Time::time();
-    float swing = 28.f * std::sin(t * 4.f);
-    if (auto* a = leftArm.get()) a->SetLocalEulerAngles({swing, 0, 8});
-    if (auto* a = rightArm.get()) a->SetLocalEulerAngles({-swing, 0, -8});
-    if (auto* l = leftLeg.get()) l->SetLocalEulerAngles({-swing * 0.8f, 0, 0});
-    if (auto* l = rightLeg.get()) l->SetLocalEulerAngles({swing * 0.8f, 0, 0});
-    transform().SetLocalEulerAngles({0, 160.f + 25.f * std::sin(t * 0.5f), 0});
+    transform().SetLocalEulerAngles({0, baseYaw + 35.f * std::sin(Time::time() * 0.5f), 0});
   }
 };
 
@@ -112,10 +109,10 @@ void BuildSet(Scene& scene) {
 
   GameObject& cam = scene.CreateObject(kGalleryCamera);
   cam.tag = "MainCamera";
-  cam.transform().SetPosition({0, 2.4f, -8.5f});
-  cam.transform().SetEulerAngles({10, 0, 0});
+  cam.transform().SetPosition({0, 2.1f, -9.2f});
+  cam.transform().SetEulerAngles({6, 0, 0});
   auto& c = cam.AddComponent<Camera>();
-  c.fieldOfView = 50;
+  c.fieldOfView = 42;
   c.nearClipPlane = 0.1f;
   c.farClipPlane = 300;
   c.backgroundColor = rs.skyColor;
@@ -149,19 +146,19 @@ void BuildSet(Scene& scene) {
            {x, 4.15f, z});
   }
   Object(scene, "Cone", CreateCone(0.35f, 0.8f, 20), Mat("Lit", Color::Hex(0xff7a1a)),
-         {2.2f, 0, 0.2f});
+         {-2.2f, 0, -1.4f});
 
   // Two balls share one material; the right one's own instance is tinted, the left one stays.
   auto ballTex = CreateCheckerTexture(64, 32, Color::White(), Color::Hex(0x202020), 8);
   auto ballMat = Mat("Lit", Color::White(), ballTex);
-  Object(scene, "Ball", CreateSphere(0.22f, 24, 16), ballMat, {1.2f, 0.22f, -1.2f});
+  Object(scene, "Ball", CreateSphere(0.22f, 24, 16), ballMat, {1.1f, 0.22f, -2.9f});
   auto& tinted =
-      Object(scene, "Ball Tinted", CreateSphere(0.22f, 24, 16), ballMat, {1.8f, 0.22f, -0.6f});
+      Object(scene, "Ball Tinted", CreateSphere(0.22f, 24, 16), ballMat, {1.65f, 0.22f, -2.3f});
   tinted.GetComponent<MeshRenderer>()->material().SetColor(Color::Hex(0xff5a5a));
 
   // The aim arrow charging, and a see-through pane.
   auto& arrow = Object(scene, "Aim Arrow", CreateArrow(2.4f, 0.35f, 0.7f, 0.8f),
-                       Mat("AimArrow", Color::White()), {-1.3f, 0.03f, -2.2f});
+                       Mat("AimArrow", Color::White()), {-1.6f, 0.03f, -3.4f});
   arrow.transform().SetLocalEulerAngles({0, 20, 0});
   arrow.AddComponent<GalleryArrowFill>();
   Object(scene, "Glass", CreateQuad({1.6f, 1.2f}),
@@ -180,56 +177,86 @@ void BuildSet(Scene& scene) {
 
 // [SECTION] The figure
 //
-// A stand-in built from primitives, each part in its own textured material, the way the
-// outfit slots dress the real figure.
+// The rig helper's humanoid, jogging on the spot, dressed slot by slot with textures on its
+// own material instances (as the outfit shop dresses the players), with a hair model in its
+// hair container.
+
+AnimationClipPtr JogClip(const HumanoidRig& rig) {
+  const float t = 0.7f;  // one stride, both legs
+  ClipBuilder b(rig, "Jog");
+  for (int k = 0; k <= 2; ++k) {
+    float at = t * float(k) / 2;
+    float s = k % 2 ? -1.f : 1.f;  // +: left leg forward, right arm forward
+    b.Rotate("LeftUpperLeg", at, {-32 * s, 0, 0})
+        .Rotate("RightUpperLeg", at, {32 * s, 0, 0})
+        .Rotate("LeftUpperArm", at, {30 * s, 0, -8})
+        .Rotate("RightUpperArm", at, {-30 * s, 0, 8})
+        .Rotate("Spine", at, {4, 6 * s, 0});
+  }
+  for (int k = 0; k <= 4; ++k) {
+    float at = t * float(k) / 4;
+    // Knees bend as each leg swings through under the body; elbows stay bent.
+    b.Rotate("LeftLowerLeg", at, {k == 1 ? 55.f : 10.f, 0, 0})
+        .Rotate("RightLowerLeg", at, {k == 3 ? 55.f : 10.f, 0, 0})
+        .Rotate("LeftLowerArm", at, {-60, 0, 0})
+        .Rotate("RightLowerArm", at, {-60, 0, 0})
+        .Offset("Hips", at, {0, k % 2 ? 0.04f : 0.f, 0});
+  }
+  return b.Length(t).Loop().Build();
+}
 
 void BuildFigure(Scene& scene) {
   GameObject& fig = scene.CreateObject(kGalleryFigure);
-  fig.transform().SetPosition({0, 0, 0});
+  fig.transform().SetPosition({0, 0, -3.5f});
   fig.transform().SetLocalEulerAngles({0, 160, 0});
-  Transform* root = &fig.transform();
+  HumanoidOptions options;
+  for (Color* c : {&options.shirt, &options.sleeves, &options.collar, &options.shorts,
+                   &options.socks, &options.shoes})
+    *c = Color::White();  // the textures carry the colours
+  HumanoidRig rig = BuildHumanoid(fig, options);
+  fig.AddComponent<GalleryTurn>();
 
-  auto jersey = CreateStripesTexture(32, 32, Color::Hex(0xd83a3a), Color::Hex(0xf5f5f5), 6, true);
-  auto shorts = CreateCheckerTexture(16, 16, Color::Hex(0x1d2b5a), Color::Hex(0x26386f), 2);
-  auto socks = CreateStripesTexture(16, 16, Color::Hex(0xf5f5f5), Color::Hex(0xd83a3a), 4);
-  auto skin = Mat("Lit", Color::Hex(0xe0b08a));
-  auto jerseyMat = Mat("Lit", Color::White(), jersey);
-  auto shortsMat = Mat("Lit", Color::White(), shorts);
-  auto socksMat = Mat("Lit", Color::White(), socks);
-  auto shoeMat = Mat("Lit", Color::Hex(0x222222));
-  auto hairMat = Mat("Lit", Color::Hex(0x3b2616));
-
-  Object(scene, "Torso", CreateBox({0.46f, 0.6f, 0.26f}), jerseyMat, {0, 1.28f, 0}, root);
-  Object(scene, "Hips", CreateBox({0.44f, 0.24f, 0.25f}), shortsMat, {0, 0.9f, 0}, root);
-  Object(scene, "Head", CreateSphere(0.14f, 20, 14), skin, {0, 1.75f, 0}, root);
-  Object(scene, "Hair", CreateSphere(0.145f, 20, 8), hairMat, {0, 1.79f, -0.01f}, root)
-      .transform()
-      .SetLocalScale({1, 0.7f, 1});
-
-  auto limb = [&](const std::string& name, Vec3 pivot, float length, float radius,
-                  const MaterialPtr& upper, const MaterialPtr& lower) -> Transform& {
-    GameObject& j = scene.CreateObject(name, root);
-    j.transform().SetLocalPosition(pivot);
-    Object(scene, name + " Upper", CreateCapsule(radius, length * 0.55f, 12, 6), upper,
-           {0, -length * 0.25f, 0}, &j.transform());
-    Object(scene, name + " Lower", CreateCapsule(radius * 0.9f, length * 0.55f, 12, 6), lower,
-           {0, -length * 0.7f, 0}, &j.transform());
-    return j.transform();
-  };
-  auto& motion = fig.AddComponent<GalleryFigureMotion>();
-  motion.leftArm = limb("Left Arm", {-0.3f, 1.52f, 0}, 0.62f, 0.06f, jerseyMat, skin);
-  motion.rightArm = limb("Right Arm", {0.3f, 1.52f, 0}, 0.62f, 0.06f, jerseyMat, skin);
-  Transform& ll = limb("Left Leg", {-0.12f, 0.82f, 0}, 0.8f, 0.08f, shortsMat, socksMat);
-  Transform& rl = limb("Right Leg", {0.12f, 0.82f, 0}, 0.8f, 0.08f, shortsMat, socksMat);
-  Object(scene, "Left Shoe", CreateBox({0.12f, 0.08f, 0.24f}), shoeMat, {0, -0.8f, 0.05f}, &ll);
-  Object(scene, "Right Shoe", CreateBox({0.12f, 0.08f, 0.24f}), shoeMat, {0, -0.8f, 0.05f}, &rl);
-  motion.leftLeg = ll;
-  motion.rightLeg = rl;
+  if (SkinnedMeshRenderer* body = rig.body.get()) {
+    auto stripes = CreateStripesTexture(64, 16, Color::Hex(0xd83a3a), Color::Hex(0xf5f5f5), 8,
+                                        /*vertical=*/true);
+    auto sleeve = CreateStripesTexture(16, 16, Color::Hex(0xf5f5f5), Color::Hex(0xd83a3a), 2);
+    auto collar = std::make_shared<Texture>(4, 4, Color::Hex(0x1d2b5a));
+    auto shorts = CreateNoiseTexture(32, 32, Color::Hex(0x1d2b5a), Color::Hex(0x2c3f7a), 11, 8);
+    auto socks = CreateStripesTexture(16, 32, Color::Hex(0xd83a3a), Color::Hex(0xf5f5f5), 6);
+    auto shoes = CreateCheckerTexture(16, 16, Color::Hex(0x1b1b1b), Color::Hex(0x3a3a3a), 4);
+    auto& mats = body->materials();
+    auto slot = [&](HumanoidSlot s) -> Material* {
+      size_t i = size_t(s);
+      return i < mats.size() ? mats[i].get() : nullptr;
+    };
+    const std::pair<HumanoidSlot, TexturePtr> dress[] = {
+        {HumanoidSlot::Shirt, stripes},      {HumanoidSlot::LeftSleeve, sleeve},
+        {HumanoidSlot::RightSleeve, sleeve}, {HumanoidSlot::Collar, collar},
+        {HumanoidSlot::Shorts, shorts},      {HumanoidSlot::Socks, socks},
+        {HumanoidSlot::Shoes, shoes},
+    };
+    for (auto& [s, tex] : dress)
+      if (Material* m = slot(s)) m->SetMainTexture(tex);
+  }
+  if (Transform* hair = rig.hair.get()) {
+    // A cap of hair over the crown and the back of the head (the container sits at the
+    // head bone, at the base of the skull).
+    float k = rig.height / 1.8f;
+    GameObject& cut = Object(scene, "Short", CreateSphere(0.106f * k, 20, 12),
+                             Mat("Lit", Color::Hex(0x3b2616)), {0, 0.145f * k, -0.02f * k}, hair);
+    cut.transform().SetLocalScale({1.03f, 0.85f, 1.07f});
+  }
+  if (Animator* animator = rig.animator.get()) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->Add("Jog", JogClip(rig));
+    controller->defaultState = "Jog";
+    animator->controller = controller;
+  }
 
   // A soft shadow blob under the feet.
   auto blob = CreateRadialTexture(64, Color(0, 0, 0, 0.55f), Color(0, 0, 0, 0));
   Object(scene, "Shadow", CreateDisc(0.6f, 32), Mat("Transparent", Color::White(), blob),
-         {0, 0.015f, 0}, root);
+         {0, 0.015f, 0}, &fig.transform());
 }
 
 // [SECTION] The UI
@@ -387,36 +414,36 @@ void BuildUi(Scene& scene) {
 
   // The stick, bottom left.
   GameObject& stickBase =
-      UiBox(scene, "Joystick", canvas, {0, 0}, {0.5f, 0.5f}, {240, 240}, {320, 320});
+      UiBox(scene, "Joystick", canvas, {0, 0}, {0.5f, 0.5f}, {200, 200}, {260, 260});
   UiImage(stickBase, disc, Color(1, 1, 1, 0.3f));
   GameObject& handle =
-      UiBox(scene, "Handle", stickBase.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {136, 136});
+      UiBox(scene, "Handle", stickBase.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {112, 112});
   UiImage(handle, disc, Color(1, 1, 1, 0.92f)).raycastTarget = false;
   auto& stick = stickBase.AddComponent<Joystick>();
   stick.handle = *handle.GetComponent<RectTransform>();
 
   // Power bar and the fog-density slider, bottom centre.
-  GameObject& bar = UiBox(scene, "Power", canvas, {0.5f, 0}, {0.5f, 0}, {0, 190}, {640, 44});
-  UiImage(bar, panel, Color(0, 0, 0, 0.45f), 22);
-  GameObject& fill = UiBox(scene, "Fill", bar.transform(), {0, 0}, {0, 0}, {0, 0}, {640, 44});
+  GameObject& bar = UiBox(scene, "Power", canvas, {0.5f, 0}, {0.5f, 0}, {0, 150}, {560, 36});
+  UiImage(bar, panel, Color(0, 0, 0, 0.45f), 18);
+  GameObject& fill = UiBox(scene, "Fill", bar.transform(), {0, 0}, {0, 0}, {0, 0}, {560, 36});
   Image& power = UiImage(fill, nullptr, Color::Hex(0x3ddc84));
   power.type = ImageType::Filled;
   power.fillMethod = FillMethod::Horizontal;
 
-  GameObject& sliderObj = UiBox(scene, "Slider", canvas, {0.5f, 0}, {0.5f, 0}, {0, 80}, {640, 40});
-  UiImage(sliderObj, panel, Color(0, 0, 0, 0.45f), 20);
+  GameObject& sliderObj = UiBox(scene, "Slider", canvas, {0.5f, 0}, {0.5f, 0}, {0, 56}, {560, 34});
+  UiImage(sliderObj, panel, Color(0, 0, 0, 0.45f), 17);
   auto& slider = sliderObj.AddComponent<Slider>();
   GameObject& sliderFill = scene.CreateObject("Fill", &sliderObj.transform());
   auto& fillRt = sliderFill.AddComponent<RectTransform>();
   fillRt.Stretch();
-  UiImage(sliderFill, panel, kAccent, 20).raycastTarget = false;
+  UiImage(sliderFill, panel, kAccent, 17).raycastTarget = false;
   GameObject& knob =
-      UiBox(scene, "Handle", sliderObj.transform(), {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {76, 76});
+      UiBox(scene, "Handle", sliderObj.transform(), {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
   UiImage(knob, disc, Color::White()).raycastTarget = false;
   slider.fillRect = fillRt;
   slider.handleRect = *knob.GetComponent<RectTransform>();
   GameObject& sliderLabel =
-      UiBox(scene, "Label", sliderObj.transform(), {0.5f, 1}, {0.5f, 0}, {0, 8}, {640, 50});
+      UiBox(scene, "Label", sliderObj.transform(), {0.5f, 1}, {0.5f, 0}, {0, 8}, {560, 46});
   UiText(scene, "Text", sliderLabel.transform(), "Fog density", 32, TextAnchor::MiddleCenter);
   slider.minValue = 0.005f;
   slider.maxValue = 0.05f;
@@ -428,10 +455,10 @@ void BuildUi(Scene& scene) {
   });
 
   // The button, bottom right: each click steps the fog mode.
-  GameObject& shoot = UiBox(scene, "Shoot", canvas, {1, 0}, {1, 0}, {-60, 60}, {300, 300});
+  GameObject& shoot = UiBox(scene, "Shoot", canvas, {1, 0}, {1, 0}, {-60, 60}, {240, 240});
   UiImage(shoot, disc, Color::Hex(0xe53935));
   auto& button = shoot.AddComponent<Button>();
-  UiText(scene, "Text", shoot.transform(), "FOG", 70, TextAnchor::MiddleCenter).bold = true;
+  UiText(scene, "Text", shoot.transform(), "FOG", 60, TextAnchor::MiddleCenter).bold = true;
   Ref<Text> label = fogLabel;
   auto showFog = [sc, label] {
     if (Text* t = label.get()) t->text = std::string("Fog: ") + FogName(sc->renderSettings);

@@ -47,6 +47,7 @@ PixelRect ScreenRectOf(GameObject& root, const Camera& cam) {
   float inf = std::numeric_limits<float>::infinity();
   float x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
   for (Renderer* r : root.GetComponentsInChildren<Renderer>()) {
+    if (!r->enabled()) continue;
     const Mesh* m = r->DrawMesh();
     if (!m) continue;
     Mat4 world = r->transform().localToWorldMatrix();
@@ -145,7 +146,7 @@ TEST_F(GalleryRenderTest, FogButtonClearsTheDistance) {
   engine.RunFrames(2);
   Camera* cam = Camera::Main();
   ASSERT_NE(cam, nullptr);
-  GameObject* stand = engine.scenes().FindObject("Stand 4");
+  GameObject* stand = engine.scenes().FindObject("Stand 3");
   ASSERT_NE(stand, nullptr);
   auto farColour = [&] {
     Vec3 s = cam->WorldToScreenPoint(stand->transform().position());
