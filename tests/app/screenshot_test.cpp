@@ -34,8 +34,11 @@ class ScreenshotTest : public ::testing::Test {
   }
   // Runs the game on the gallery; returns the exit code and keeps stdout in `out`.
   int Run(const std::string& args, const std::string& input = "") {
-    std::string command = Quote(binary_) + " --scene Gallery --data-dir " + Quote(dir.path()) +
-                          " " + args + " 2>/dev/null";
+    // Mesa's software rasteriser keeps allocations to the end of the process; in sanitizer
+    // builds leak checking of the drawing child would report them, so it is off there.
+    std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + Quote(binary_) +
+                          " --scene Gallery --data-dir " + Quote(dir.path()) + " " + args +
+                          " 2>/dev/null";
     if (!input.empty()) {
       std::ofstream(dir.File("input.txt")) << input;
       command += " < " + Quote(dir.File("input.txt"));
