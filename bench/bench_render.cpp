@@ -34,8 +34,8 @@ void BM_RenderGallery(benchmark::State& state) {
   {
     Engine engine;
     engine.SetRenderer(CreateGameRenderer());
-    RegisterGallery(engine.scenes());
-    engine.LoadSceneNow(kGalleryScene);
+    content::RegisterGallery(engine.scenes());
+    engine.LoadSceneNow(content::kGalleryScene);
     engine.RunFrames(10);  // uploads and shader compiles out of the way
     glFinish();
     std::vector<double> ms;

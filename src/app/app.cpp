@@ -12,8 +12,10 @@
 #include <random>
 #include <system_error>
 
+#include "app/autoplay.h"
 #include "app/loops.h"
 #include "app/scenes.h"
+#include "match/match_fx.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -95,6 +97,9 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::istream& in, s
   RegisterExposures();
 
   std::string start = options.scene.empty() ? kDefaultStartScene : options.scene;
+  // Autoplay plays a match: without a scene of its own choosing it takes the penalty match.
+  if (options.autoplay && options.scene.empty() && engine.scenes().IsRegistered("Offline 1"))
+    start = "Offline 1";
   if (!engine.scenes().IsRegistered(start)) {
     if (!options.scene.empty()) {
       std::string known;
@@ -107,7 +112,12 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::istream& in, s
               kFallbackScene + "'");
     start = kFallbackScene;
   }
-  if (options.autoplay) Log::Info("autoplay was asked for but is not available yet");
+  match_fx::SetQuitHandler(RequestQuit);
+  if (options.autoplay) {
+    StartAutoplay(
+        engine, out,
+        /*quitAfterResult=*/options.drive.empty() && (options.headless || !hooks.runWindowed));
+  }
   engine.LoadSceneNow(start);
 
   AppContext context{options, settings, dataDir, start, engine, in, out};

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/loops.h"
 #include "app/screenshot.h"
@@ -49,6 +50,7 @@ int RunHeadless(AppContext& context) {
 
 int RunDriven(AppContext& context) {
   Driver driver(context.engine, context.out, kHeadlessFrameStep);
+  AddAutoplayCommand(driver);
   OffscreenCapture capture(context.settings.windowWidth, context.settings.windowHeight);
   AddScreenshotCommand(driver, capture);
   if (context.options.drive == "-") {

@@ -3,17 +3,21 @@
 #include "app/app.h"
 #include "app/engine_test_scene.h"
 #include "content/gallery.h"
+#include "content/match_scene.h"
+#include "match/match_exposure.h"
 #include "platform/engine.h"
 
 namespace sk {
 
 void RegisterScenes(Engine& engine) {
   engine.scenes().Register(kFallbackScene, BuildEngineTestScene);
-  RegisterGallery(engine.scenes());
+  content::RegisterMatchScenes(engine.scenes());
+  content::RegisterGallery(engine.scenes());
 }
 
 void RegisterExposures() {
   RegisterEngineTestProbeExposure();
+  RegisterMatchExposure();
 }
 
 }  // namespace sk

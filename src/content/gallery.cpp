@@ -27,7 +27,7 @@
 #include "platform/skinned_mesh_renderer.h"
 #include "platform/ui.h"
 
-namespace sk {
+namespace sk::content {
 
 namespace {
 
@@ -503,4 +503,4 @@ void RegisterGallery(SceneManager& scenes) {
   scenes.Register(kGalleryScene, BuildGallery);
 }
 
-}  // namespace sk
+}  // namespace sk::content

@@ -5,9 +5,11 @@
 #pragma once
 
 namespace sk {
-
 class Scene;
 class SceneManager;
+}  // namespace sk
+
+namespace sk::content {
 
 inline constexpr const char* kGalleryScene = "Gallery";
 
@@ -18,4 +20,4 @@ inline constexpr const char* kGalleryCamera = "Main Camera";
 void BuildGallery(Scene& scene);
 void RegisterGallery(SceneManager& scenes);
 
-}  // namespace sk
+}  // namespace sk::content

@@ -73,8 +73,8 @@ class GalleryRenderTest : public ::testing::Test {
     window = Window::Create(d, &why);
     if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
     engine.SetRenderer(CreateGameRenderer());
-    RegisterGallery(engine.scenes());
-    engine.LoadSceneNow(kGalleryScene);
+    content::RegisterGallery(engine.scenes());
+    engine.LoadSceneNow(content::kGalleryScene);
   }
   void TearDown() override { engine.SetRenderer(nullptr); }
 
@@ -106,7 +106,7 @@ TEST_F(GalleryRenderTest, DrawsASceneWithAFigureAndText) {
 
   Camera* cam = Camera::Main();
   ASSERT_NE(cam, nullptr);
-  GameObject* figure = engine.scenes().FindObject(kGalleryFigure);
+  GameObject* figure = engine.scenes().FindObject(content::kGalleryFigure);
   ASSERT_NE(figure, nullptr);
   PixelRect fr = ScreenRectOf(*figure, *cam);
   EXPECT_GT(fr.x1 - fr.x0, 20);

@@ -1,0 +1,224 @@
+#include "actors/goal_keeper.h"
+
+#include <cmath>
+#include <string>
+
+#include "match/match_fx.h"
+#include "match/offline.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/skinned_mesh_renderer.h"
+#include "platform/transform.h"
+
+namespace sk {
+
+namespace {
+
+constexpr float kWalkInSeconds = 9;
+constexpr float kSideReach = 3;    // horizontal distance within which a side dive reaches
+constexpr float kMiddleReach = 2;  // the same for the middle zones
+constexpr float kFootOffset = 0.2f;
+constexpr float kBehind = -0.3f;  // local z below which the ball is behind the keeper
+
+bool StartsWith(const std::string& s, std::string_view prefix) {
+  return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+void GoalKeeper::OnEnable() {
+  wait = true;
+}
+
+void GoalKeeper::Start() {
+  layerMask = Layers::Mask({"Goalfield"});
+  if (GameObject* b = GameObject::Find("Ball")) ball = Ref<Transform>(b->transform());
+  meshCollider = Ref<MeshCollider>(GetComponent<MeshCollider>());
+  if (Transform* body = Child(&transform(), {0, 0}))
+    meshRenderer = Ref<SkinnedMeshRenderer>(body->GetComponent<SkinnedMeshRenderer>());
+  colliderMesh = std::make_unique<Mesh>();
+  animator = Ref<Animator>(GetComponent<Animator>());
+  sceneName = Engine::Get().scenes().ActiveSceneName();
+  used = false;
+  if (sceneName == kScenePenalty) {
+    MoveToStartPos();
+  } else {
+    wait = false;
+    IdleStart();
+  }
+}
+
+void GoalKeeper::IdleStart() {
+  idleID = Engine::Get().random().Range(0, 3);
+  if (animator) animator->Play("Idle-" + std::to_string(idleID));
+}
+
+void GoalKeeper::MoveToStartPos() {
+  if (animator) animator->Play("Walk");
+  Ref<GoalKeeper> self(this);
+  match_fx::Move(transform(), startPos, kWalkInSeconds, [self] {
+    if (!self) return;
+    self->IdleStart();
+    self->transform().SetEulerAngles(self->startRot);
+    self->wait = false;
+  });
+}
+
+// [SECTION] After animation: the collider, the ball, taps
+
+void GoalKeeper::LateUpdate() {
+  if (wait) return;
+  // The ball meets the body in the pose it has this frame.
+  if (meshRenderer && meshCollider && colliderMesh) {
+    meshRenderer->BakeMesh(*colliderMesh);
+    meshCollider->SetSharedMesh(nullptr);
+    meshCollider->SetSharedMesh(colliderMesh.get());
+  }
+  transform().SetRotation(Identity());
+  if (ball) {
+    const Vec3 b = ball->position(), k = transform().position();
+    dist = std::hypot(b.x - k.x, b.z - k.z);
+    ballDirection = transform().InverseTransformPoint(b);
+  }
+  HandleTap();
+}
+
+void GoalKeeper::HandleTap() {
+  if (!isLocal || used || !match_fx::PointerBegan()) return;
+  Offline* o = Offline::Instance();
+  Camera* cam = o && o->camera ? o->camera.get() : Camera::Main();
+  if (!cam) return;
+  ray = cam->ScreenPointToRay(match_fx::PointerPosition());
+  if (!Physics::Raycast(ray, hit, 1e6f, layerMask)) return;
+  GameObject* zone = hit.collider ? &hit.collider->gameObject() : nullptr;
+  hit.collider = nullptr;  // the record outlives this frame; its collider may not
+  if (!zone || !zone->CompareTag("Goalfield")) return;
+  if (sceneName != kSceneTraining && sceneName != kScenePenalty && sceneName != kSceneFreekick)
+    return;
+  if (!o) return;
+  // The controller marks the tap used, so only the first tap on a zone counts.
+  o->GoalieGlove(hit.point);
+  o->GoalkeeperCatch(zone->name);
+}
+
+// [SECTION] IK
+
+void GoalKeeper::Reach(AvatarIKGoal g) {
+  if (!ball) return;
+  const Vec3 b = ball->position();
+  LimbGoal& l = limbs_[int(g)];
+  l.weight = 1;
+  l.position = b;
+  const Vec3 along = b - transform().position();
+  if (glm::length(along) > 1e-5f) l.rotation = LookRotation(along, Vec3(0, 1, 0));
+}
+
+void GoalKeeper::Release(AvatarIKGoal g) {
+  limbs_[int(g)].weight = 0;
+}
+
+void GoalKeeper::OnAnimatorIK(int) {
+  using G = AvatarIKGoal;
+  const float by = ball ? ball->position().y : 0;
+  const float bx = ball ? ball->position().x : 0;
+  auto marker = [this](int m) -> Transform* {
+    return goalSides ? goalSides->GetChild(m) : nullptr;
+  };
+  if (goal || catched) {
+    for (G g : {G::LeftFoot, G::RightFoot, G::LeftHand, G::RightHand}) Release(g);
+    lookAtWeight_ = 0;
+  } else if (lastSide.empty() || ballDirection.z < kBehind) {
+    Release(G::LeftHand);
+    Release(G::RightHand);
+    lookAtWeight_ = 1;
+    if (ball) lookAtPosition_ = ball->position();
+  } else if (StartsWith(lastSide, "Left") || StartsWith(lastSide, "Right")) {
+    const bool left = StartsWith(lastSide, "Left");
+    if (dist > kSideReach) {
+      Release(G::LeftHand);
+      Release(G::RightHand);
+    } else if (Transform* m = marker(getSide(lastSide))) {
+      // A low ball takes the hand on the far side of the dive, a high one the near hand.
+      const bool low = by <= m->position().y;
+      if (left)
+        Reach(low ? G::RightHand : G::LeftHand);
+      else
+        Reach(low ? G::LeftHand : G::RightHand);
+    }
+  } else if (StartsWith(lastSide, "Mid")) {
+    if (dist > kMiddleReach) {
+      for (G g : {G::LeftFoot, G::RightFoot, G::LeftHand, G::RightHand}) Release(g);
+    } else if (lastSide == "MidDown") {
+      if (Transform* m = marker(getSide(lastSide))) {
+        const float mx = m->position().x;
+        if (bx >= mx + kFootOffset) {
+          Reach(G::RightFoot);
+        } else if (bx <= mx - kFootOffset) {
+          Reach(G::LeftFoot);
+        } else {
+          Reach(G::LeftHand);
+          Reach(G::RightHand);
+        }
+      }
+    } else {
+      Reach(G::LeftHand);
+      Reach(G::RightHand);
+    }
+  }
+  ApplyIK();
+}
+
+void GoalKeeper::ApplyIK() {
+  if (!animator) return;
+  using G = AvatarIKGoal;
+  for (G g : {G::LeftFoot, G::RightFoot, G::LeftHand, G::RightHand}) {
+    const LimbGoal& l = limbs_[int(g)];
+    animator->SetIKPositionWeight(g, l.weight);
+    animator->SetIKRotationWeight(g, l.weight);
+    animator->SetIKPosition(g, l.position);
+    animator->SetIKRotation(g, l.rotation);
+  }
+  animator->SetLookAtWeight(lookAtWeight_);
+  animator->SetLookAtPosition(lookAtPosition_);
+}
+
+int GoalKeeper::getSide(const std::string& gSide) const {
+  if (!goalSides) return -1;
+  for (int i = 0; i < goalSides->childCount(); ++i)
+    if (goalSides->GetChild(i)->gameObject().name == gSide) return i;
+  return -1;
+}
+
+// [SECTION] Orders from the controller
+
+void GoalKeeper::PlayAnimation(const std::string& side, Vec3 point) {
+  lastSide = side;
+  hitPoint = point;
+  // A low middle shot aimed off the centre is met with a foot, not a dive.
+  if (side == "MidDown" && sceneName != kSceneTraining && (point.x < -0.2f || point.x > 0.2f))
+    return;
+  if (animator) animator->Play(side);
+}
+
+void GoalKeeper::SetGoal() {
+  goal = true;
+}
+
+void GoalKeeper::ResetPosRot() {
+  if (!animator) animator = Ref<Animator>(GetComponent<Animator>());
+  catched = false;
+  transform().SetPosition(startPos);
+  transform().SetEulerAngles(startRot);
+  used = false;
+  goal = false;
+  IdleStart();
+}
+
+void GoalKeeper::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag("Ball") && !catched) catched = true;
+}
+
+}  // namespace sk

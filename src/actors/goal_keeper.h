@@ -1,0 +1,90 @@
+// The goalkeeper figure of every match scene. It keeps goal for the bot when the player shoots
+// and for the player when the bot shoots. A dive is an animation state named after a goal
+// zone; the body is baked into the keeper's own mesh collider every frame, so the ball meets
+// the body in its current pose, and IK bends a hand or a foot towards the ball during a dive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/animation.h"
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/mesh.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+
+namespace sk {
+
+class Animator;
+class MeshCollider;
+class SkinnedMeshRenderer;
+class Transform;
+
+class GoalKeeper : public Behaviour {
+ public:
+  // --- Fields, in declaration order ---
+  Ref<Transform> goalSides;
+  Vec3 startPos{0};
+  Vec3 startRot{0};
+  bool isLocal = false;
+  bool used = false;
+  bool wait = false;
+  // Kept public for the driver and the tests; only the keeper writes them.
+  Ref<SkinnedMeshRenderer> meshRenderer;
+  Ref<MeshCollider> meshCollider;
+  std::unique_ptr<Mesh> colliderMesh;
+  Ref<Transform> ball;
+  Ref<Animator> animator;
+  RaycastHit hit;  // read only right after the cast; its collider pointer is not kept
+  Ray ray;
+  std::string lastSide;  // empty until the first dive
+  std::string sceneName;
+  float dist = 0;
+  bool goal = false;
+  bool catched = false;
+  Vec3 hitPoint{0};
+  Vec3 ballDirection{0};
+  int32_t idleID = 0;
+  int32_t layerMask = 0;
+
+  // --- Engine callbacks ---
+  void OnEnable() override;
+  /// Start-up. It runs after OnEnable, which holds the keeper until the start-up releases it.
+  void Start() override;
+  void LateUpdate() override;
+  void OnAnimatorIK(int layer) override;
+  void OnCollisionEnter(const Collision& collision) override;
+
+  // --- Operations ---
+  /// Starts the dive towards zone `side`.
+  void PlayAnimation(const std::string& side, Vec3 hitPoint);
+  /// A goal was scored in this shot: stop reaching for the ball.
+  void SetGoal();
+  /// Back on its place, idle, with the per-shot flags cleared.
+  void ResetPosRot();
+  /// The walk-in of "Offline 1".
+  void MoveToStartPos();
+
+ private:
+  int getSide(const std::string& gSide) const;
+  void IdleStart();
+  void Reach(AvatarIKGoal goal);
+  void Release(AvatarIKGoal goal);
+  void HandleTap();
+  void ApplyIK();
+
+  // What each limb was last given: the animator clears its goals every frame, while a rule
+  // that does not name a limb leaves it as it was.
+  struct LimbGoal {
+    float weight = 0;
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+  };
+  LimbGoal limbs_[4];
+  float lookAtWeight_ = 0;
+  Vec3 lookAtPosition_{0};
+};
+
+}  // namespace sk

@@ -1,0 +1,75 @@
+// The built-in player: plays every shot and keeper turn of a match through the HUD's own
+// controls, with its choices drawn from the seeded Random, and reports each shot and the result
+// as one JSON line. It lives on an object in the persistent scene, so it follows scene loads.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace sk {
+
+class Driver;
+class Engine;
+class Offline;
+
+class Autoplay : public Behaviour {
+ public:
+  /// Where the event lines go (stdout unless set).
+  std::function<void(const nlohmann::json&)> emit;
+  /// Called once after the result line of a match.
+  std::function<void()> onResult;
+  /// Chance that the keeper taps the zone the bot's shot is heading for.
+  float keeperSkill = 0.5f;
+
+  void Update() override;
+
+  /// The single autoplay player, or null while it is off.
+  static Autoplay* Instance() { return instance_.get(); }
+  /// Switches autoplay on (creating the player in the persistent scene) or off.
+  static void SetEnabled(Engine& engine, bool on);
+
+  /// Joystick direction that points the path at a world point from the ball.
+  static Vec2 AimAt(const Offline& o, Vec3 target);
+
+ private:
+  void PlayStriker(Offline& o);
+  void PlayKeeper(Offline& o);
+  void Observe(Offline& o);
+  void Report(Offline& o);
+  void ReportResult(Offline& o);
+  std::string ZoneNearest(Vec3 p) const;
+
+  static Ref<Autoplay> instance_;
+
+  // The turn being played, told apart by the count of shots booked before it.
+  Ref<Offline> match_;
+  int turn_ = -1;
+  bool pressed_ = false;
+  bool released_ = false;
+  float pressAt_ = 0, releaseAt_ = 0;
+  bool tapped_ = false;
+  float tapAt_ = 0;
+  bool tapRight_ = false;
+  bool liftFinger_ = false;
+  bool committed_ = false;
+  std::string zone_;
+  float power_ = -1, curve_ = 0;
+  int booked_ = 0;
+  bool resultSent_ = false;
+  float finishAt_ = -1;
+};
+
+/// Autoplay for a whole run: event lines to `out`; with `quitAfterResult` the run ends after
+/// the result line (a plain --autoplay run), else a new match starts (the window's demo mode).
+void StartAutoplay(Engine& engine, std::ostream& out, bool quitAfterResult);
+
+/// The driver's {"cmd":"autoplay","on":true|false}; event lines go out through the driver.
+void AddAutoplayCommand(Driver& driver);
+
+}  // namespace sk

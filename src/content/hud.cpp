@@ -1,0 +1,199 @@
+#include "content/hud.h"
+
+#include <string>
+
+#include "content/avatars.h"
+#include "content/textures.h"
+#include "content/ui_build.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace sk::content {
+
+namespace {
+
+struct Words {
+  const char* leave;
+  const char* yes;
+  const char* no;
+  const char* keeperHint;
+  const char* strikerHint;
+  const char* aim;
+  const char* curve;
+  const char* shoot;
+  const char* opponent;
+};
+
+// Turkish, English, German, Russian, French, Italian.
+const Words kWords[6] = {
+    {"Maçtan çıkmak istiyor musun?", "Evet", "Hayır", "Kaleye dokun ve atla!",
+     "Nişan al, falso ver, basılı tut ve şut çek", "NİŞAN", "FALSO", "ŞUT", "Rakip"},
+    {"Leave the match?", "Yes", "No", "Tap the goal to dive!", "Aim, bend it, hold to shoot", "AIM",
+     "CURVE", "SHOOT", "Opponent"},
+    {"Spiel verlassen?", "Ja", "Nein", "Tippe aufs Tor, um zu springen!",
+     "Zielen, anschneiden, halten zum Schießen", "ZIELEN", "EFFET", "SCHUSS", "Gegner"},
+    {"Покинуть матч?", "Да", "Нет", "Коснись ворот, чтобы прыгнуть!",
+     "Целься, закручивай, держи для удара", "ЦЕЛЬ", "ФАЛЬШ", "УДАР", "Соперник"},
+    {"Quitter le match ?", "Oui", "Non", "Touche le but pour plonger !",
+     "Vise, brosse, maintiens pour tirer", "VISER", "EFFET", "TIR", "Adversaire"},
+    {"Abbandonare la partita?", "Sì", "No", "Tocca la porta per tuffarti!",
+     "Mira, dai l'effetto, tieni premuto per tirare", "MIRA", "EFFETTO", "TIRO", "Avversario"},
+};
+
+const Color kNavy = Color(0.05f, 0.1f, 0.2f, 0.88f);
+const Color kGold = Color::Hex(0xffc72c);
+
+GameObject& LampRow(Scene& scene, GameObject& strip, const char* name, float x) {
+  GameObject& row = UiNode(scene, name, &strip.transform(), kCenter, {x, -36}, {240, 64});
+  for (int i = 0; i < 3; ++i) {
+    GameObject& lamp = UiNode(scene, "Lamp" + std::to_string(i), &row.transform(), kCenter,
+                              {-80.f + 80.f * float(i), 0}, {56, 56});
+    AddImage(lamp, LampEmptySprite());
+  }
+  return row;
+}
+
+GameObject& NamePlate(Scene& scene, GameObject& strip, const char* name, float x,
+                      const std::string& text) {
+  GameObject& plate = UiNode(scene, name, &strip.transform(), kCenter, {x, 34}, {380, 60});
+  AddTextChild(scene, plate, text, 42, Color::White());
+  return plate;
+}
+
+}  // namespace
+
+HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
+  const Words& w = kWords[language >= 0 && language < 6 ? language : 1];
+  HudParts hud;
+  GameObject& canvas = UiNode(scene, "Canvas", nullptr, kStretch, {0, 0}, {0, 0});
+  canvas.AddComponent<Canvas>();
+  hud.canvas = Ref<GameObject>(canvas);
+  Transform* c = &canvas.transform();
+
+  // canvas:0 — the HUD proper, screens[0].
+  GameObject& screen = UiNode(scene, "Screen", c, kStretch, {0, 0}, {0, 0});
+  hud.screen = Ref<GameObject>(screen);
+  GameObject& strip = UiNode(scene, "ScoreStrip", &screen.transform(), kTop, {0, -14}, {1240, 150});
+  AddImage(strip, PanelSprite(), kNavy);
+  LampRow(scene, strip, "MyLamps", -330);             // 0
+  NamePlate(scene, strip, "MyName", -330, "Player");  // 1
+  GameObject& myAv = UiNode(scene, "MyAvatar", &strip.transform(), kCenter, {-545, 0}, {124, 124});
+  hud.myAvatar = Ref<Image>(AddImage(myAv, AvatarSprites()[0]));  // 2
+  NamePlate(scene, strip, "OpponentName", 330, w.opponent);       // 3
+  GameObject& opAv =
+      UiNode(scene, "OpponentAvatar", &strip.transform(), kCenter, {545, 0}, {124, 124});
+  hud.opponentAvatar = Ref<Image>(AddImage(opAv, BallIconSprite()));  // 4
+  LampRow(scene, strip, "BotLamps", 330);                             // 5
+  GameObject& vs = UiNode(scene, "Vs", &strip.transform(), kCenter, {0, 0}, {120, 100});
+  AddTextChild(scene, vs, "VS", 54, kGold);
+  if (mode == MatchMode::Test) {
+    // The test is the player's alone: the bot's half of the strip would only confuse.
+    Child(&strip.transform(), {5})->gameObject().SetActive(false);
+  }
+
+  // screens[0]:1 — the aim stick.
+  GameObject& aim =
+      UiNode(scene, "AimControls", &screen.transform(), kBottomLeft, {70, 60}, {380, 440});
+  GameObject& stickObj = UiNode(scene, "Joystick", &aim.transform(), kBottom, {0, 0}, {360, 360});
+  AddImage(stickObj, RingSprite(), Color(1, 1, 1, 0.85f), true);
+  auto& stick = stickObj.AddComponent<Joystick>();
+  GameObject& handle = UiNode(scene, "Handle", &stickObj.transform(), kCenter, {0, 0}, {150, 150});
+  AddImage(handle, CircleSprite(), Color(1, 1, 1, 0.95f));
+  stick.handle = Ref<RectTransform>(handle.GetComponent<RectTransform>());
+  auto& knob = stickObj.AddComponent<JoystickKnob>();
+  knob.stick = Ref<Joystick>(stick);
+  knob.radius = 105;
+  hud.joystick = Ref<Joystick>(stick);
+  GameObject& aimLabel = UiNode(scene, "Label", &aim.transform(), kTop, {0, 0}, {380, 60});
+  AddTextChild(scene, aimLabel, w.aim, 36, Color(1, 1, 1, 0.9f));
+
+  // screens[0]:2 — the shot: the shoot button and the curve slider.
+  GameObject& shot =
+      UiNode(scene, "ShootControls", &screen.transform(), kBottomRight, {-70, 60}, {820, 420});
+  GameObject& shootObj =
+      UiNode(scene, "ShootButton", &shot.transform(), kBottomRight, {0, 0}, {300, 300});
+  AddImage(shootObj, BallIconSprite(), Color::White(), true);
+  hud.shootButton = Ref<Button>(shootObj.AddComponent<Button>());
+  GameObject& shootLabel = UiNode(scene, "Label", &shootObj.transform(), kTop, {0, 60}, {300, 60});
+  AddTextChild(scene, shootLabel, w.shoot, 40, kGold);
+  GameObject& sliderObj =
+      UiNode(scene, "CurveSlider", &shot.transform(), kBottomLeft, {0, 40}, {440, 80});
+  AddImage(sliderObj, PanelSprite(), kNavy, true);
+  auto& slider = sliderObj.AddComponent<Slider>();
+  slider.minValue = -1;
+  slider.maxValue = 1;
+  slider.SetValueWithoutNotify(0);
+  hud.curveSlider = Ref<Slider>(slider);
+  GameObject& track = UiNode(scene, "Track", &sliderObj.transform(), kCenter, {0, 0}, {380, 12});
+  AddImage(track, PanelSprite(), Color(1, 1, 1, 0.6f));
+  GameObject& knobObj = UiNode(scene, "Handle", &sliderObj.transform(), kCenter, {0, 0}, {64, 64});
+  AddImage(knobObj, CircleSprite(), kGold);
+  auto& sk = sliderObj.AddComponent<SliderKnob>();
+  sk.slider = Ref<Slider>(slider);
+  sk.knob = Ref<RectTransform>(knobObj.GetComponent<RectTransform>());
+  sk.travel = 190;
+  GameObject& curveLabel = UiNode(scene, "Label", &sliderObj.transform(), kTop, {0, 56}, {440, 50});
+  AddTextChild(scene, curveLabel, w.curve, 34, Color(1, 1, 1, 0.9f));
+
+  // screens[0]:3 and :4 — who does what this turn.
+  GameObject& keeperHint =
+      UiNode(scene, "KeeperHint", &screen.transform(), kBottom, {0, 70}, {1100, 90});
+  AddImage(keeperHint, PanelSprite(), kNavy);
+  AddTextChild(scene, keeperHint, w.keeperHint, 46, kGold);
+  hud.detectGoalkeeper = Ref<GameObject>(keeperHint);
+  GameObject& strikerHint =
+      UiNode(scene, "StrikerHint", &screen.transform(), kBottom, {0, 24}, {760, 56});
+  AddTextChild(scene, strikerHint, w.strikerHint, 30, Color(1, 1, 1, 0.85f), false);
+  hud.detectFootballer = Ref<GameObject>(strikerHint);
+
+  // canvas:1 — the pause panel.
+  GameObject& pause = UiNode(scene, "PausePanel", c, kStretch, {0, 0}, {0, 0});
+  GameObject& dim = UiNode(scene, "Dim", &pause.transform(), kStretch, {0, 0}, {0, 0});
+  AddImage(dim, nullptr, Color(0, 0, 0, 0), true);
+  GameObject& question = UiNode(scene, "Question", &pause.transform(), kCenter, {0, 0}, {820, 420});
+  AddImage(question, PanelSprite(), kNavy);
+  GameObject& qText = UiNode(scene, "Text", &question.transform(), kTop, {0, -40}, {760, 160});
+  auto& qt = qText.AddComponent<Text>();
+  qt.text = w.leave;
+  qt.fontSize = 52;
+  qt.bold = true;
+  GameObject& yes =
+      UiNode(scene, "YesButton", &question.transform(), kBottom, {-180, 50}, {300, 110});
+  hud.pauseYes = Ref<Button>(AddButton(scene, yes, w.yes, Color::Hex(0xe63946)));
+  GameObject& no = UiNode(scene, "NoButton", &question.transform(), kBottom, {180, 50}, {300, 110});
+  hud.pauseNo = Ref<Button>(AddButton(scene, no, w.no, Color::Hex(0x2dc653)));
+  question.SetActive(false);
+  pause.SetActive(false);
+
+  // canvas:2 — the connection-problem panel.
+  GameObject& conn = UiNode(scene, "ConnectionPanel", c, kStretch, {0, 0}, {0, 0});
+  GameObject& cdim = UiNode(scene, "Dim", &conn.transform(), kStretch, {0, 0}, {0, 0});
+  AddImage(cdim, nullptr, Color(0, 0, 0, 0.75f), true);
+  GameObject& box = UiNode(scene, "Box", &conn.transform(), kCenter, {0, 0}, {980, 460});
+  AddImage(box, PanelSprite(), kNavy);
+  GameObject& title = UiNode(scene, "Icon", &box.transform(), kTop, {0, -24}, {120, 120});
+  AddImage(title, CircleSprite(), Color::Hex(0xe63946));
+  AddTextChild(scene, title, "!", 80);
+  GameObject& msg = UiNode(scene, "Message", &box.transform(), kCenter, {0, 10}, {900, 140});
+  AddTextChild(scene, msg, "", 46);
+  GameObject& close = UiNode(scene, "CloseButton", &box.transform(), kBottom, {0, 40}, {300, 110});
+  hud.connectionClose = Ref<Button>(AddButton(scene, close, "OK", Color::Hex(0x1d4ed8)));
+  conn.SetActive(false);
+
+  // canvas:3 — the pause button.
+  GameObject& pauseBtn = UiNode(scene, "PauseButton", c, kTopRight, {-36, -36}, {128, 128});
+  AddImage(pauseBtn, PauseIconSprite(), Color::White(), true);
+  hud.pauseButtonButton = Ref<Button>(pauseBtn.AddComponent<Button>());
+  hud.pauseButton = Ref<GameObject>(pauseBtn);
+
+  // Last: the curtain. The penalty match opens on its intro camera, so its curtain starts
+  // hidden and clear; every other match opens by fading it out.
+  GameObject& curtain = UiNode(scene, "Curtain", c, kStretch, {0, 0}, {0, 0});
+  auto& ci = AddImage(curtain, nullptr, Color(0, 0, 0, mode == MatchMode::Penalty ? 0.f : 1.f));
+  ci.raycastTarget = false;
+  if (mode == MatchMode::Penalty) curtain.SetActive(false);
+  hud.curtain = Ref<GameObject>(curtain);
+  return hud;
+}
+
+}  // namespace sk::content

@@ -1,0 +1,59 @@
+// The four match scenes ("Offline", "Offline 1", "Freekick", "Test yourself") come from one
+// builder; the mode, read from the scene's name, changes only what differs between them.
+//
+// Root objects, in order: Stadium, Goal, Main Camera (camera, music, Offline), AnimCam, Audio,
+// Striker, Keeper, Ball, BallDots, GloveMarker, FruitSpawnPositions, FreekickPositions
+// ("Freekick" only), Canvas (the HUD), MatchResult.
+#pragma once
+
+#include <vector>
+
+#include "content/goal.h"
+#include "content/hud.h"
+#include "content/match_mode.h"
+#include "content/result_screen.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+
+namespace sk {
+class Animator;
+class GameObject;
+class Rigidbody;
+class Scene;
+class SceneManager;
+class Transform;
+}  // namespace sk
+
+namespace sk::content {
+
+/// Everything the builder made that a script is wired to (kept for tests and benchmarks).
+struct MatchScene {
+  MatchMode mode = MatchMode::Training;
+  Ref<GameObject> mainCamera, animCam, striker, keeper, ball, matchResult;
+  Ref<Transform> ballArrow, ballDots, glove, fruitSpawnPositions, randomPositionParent, shadow;
+  Ref<Transform> keeperTrigger;
+  Ref<Rigidbody> ballRb;
+  Ref<Animator> strikerAnimator;
+  Ref<AudioSource> penaltySound, announcer, startSound, firstPenalty, crowdCheer, whistle;
+  std::vector<Prefab> fruits;
+  GoalParts goal;
+  HudParts hud;
+  ResultParts result;
+};
+
+/// Builds a match scene into `scene` by its name and wires every script's designer fields.
+MatchScene BuildMatchScene(Scene& scene);
+
+/// Registers the four match scenes with their builder.
+void RegisterMatchScenes(SceneManager& scenes);
+
+/// The free-kick spots: ball position and facing (towards the goal), in the order the camera
+/// table of the striker expects.
+struct FreekickSpot {
+  Vec3 ball;
+  float yaw;
+};
+const std::vector<FreekickSpot>& FreekickSpots();
+
+}  // namespace sk::content

@@ -1,0 +1,51 @@
+// Where things stand on the pitch. Metres; y up, x right, z forward. The goal the shoot-out
+// uses is at the -z end; the striker looks along -z at it, so the striker's left is +x.
+#pragma once
+
+#include "platform/math.h"
+
+namespace sk::content::layout {
+
+inline constexpr float kGoalLineZ = -52.5f;
+inline constexpr float kGoalWidth = 7.32f;   // between the posts' inner edges
+inline constexpr float kGoalHeight = 2.44f;  // ground to the bar's lower edge
+inline constexpr float kPostRadius = 0.06f;
+inline constexpr float kNetDepth = 2.0f;
+inline constexpr float kPitchHalfWidth = 34.f;
+inline constexpr float kPitchHalfLength = 52.5f;
+
+inline constexpr float kBallRadius = 0.11f;
+inline constexpr float kBallMass = 0.43f;
+inline constexpr Vec3 kPenaltySpot{0, kBallRadius, kGoalLineZ + 11.f};  // z = -41.5
+
+// The striker's run-up spots, 2.95 m from the ball: left is the striker's left (+x).
+inline constexpr Vec3 kStartPosL{1.4f, 0, kGoalLineZ + 11.f + 2.6f};
+inline constexpr Vec3 kStartPosR{-1.4f, 0, kGoalLineZ + 11.f + 2.6f};
+inline constexpr float kStartRotL = -151.7f;  // facing the ball from the left spot
+inline constexpr float kStartRotR = 151.7f;
+/// Where the walk-in of the penalty match begins, near the centre circle.
+inline constexpr Vec3 kWalkInStart{-2.5f, 0, -30.5f};
+
+// The keeper's place on the line, facing the striker (+z).
+inline constexpr Vec3 kKeeperPos{0, 0, kGoalLineZ + 0.45f};
+inline constexpr Vec3 kKeeperWalkInStart{6.5f, 0, kGoalLineZ + 2.5f};
+
+/// The goal-zone slab stands just in front of the keeper, so the aim ray names a zone before
+/// it can meet the keeper's body.
+inline constexpr float kZoneCentreZ = kGoalLineZ + 1.25f;
+inline constexpr float kZoneDepth = 0.4f;
+
+// The match camera's two poses.
+inline constexpr Vec3 kStrikerCamPos{0, 3.1f, -31.64f};
+inline constexpr Vec3 kStrikerCamEuler{9, -180, 0};
+inline constexpr Vec3 kKeeperCamPos{0, 5.47f, -63.57f};
+inline constexpr Vec3 kKeeperCamEuler{20, 0, 0};
+
+// The trajectory marker's control points in its own frame (its +z runs towards the goal once
+// it is turned by 180 degrees): the end lies 1.5 m past the goal line.
+inline constexpr Vec3 kCurveStart{0, 0, 0};
+inline constexpr Vec3 kCurveMiddle{0, 0.2f, 6.25f};
+inline constexpr Vec3 kCurveEnd{0, 0.4f, 12.5f};
+inline constexpr int kPathDots = 17;
+
+}  // namespace sk::content::layout

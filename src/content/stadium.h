@@ -1,0 +1,19 @@
+// The stadium around the shoot-out: the striped pitch with its markings, the stands with a
+// crowd in team colours, advertising boards named "Board", floodlights, sky and fog.
+#pragma once
+
+namespace sk {
+class Scene;
+class Transform;
+}  // namespace sk
+
+namespace sk::content {
+
+/// Builds the stadium as one root object ("Stadium") and sets the scene's sky, light and fog.
+/// Returns the transform of the board row behind the goal (the boards the ball can reach).
+Transform& BuildStadium(Scene& scene);
+
+/// Number of people in the crowd meshes (for benchmarks and the look).
+int CrowdSize();
+
+}  // namespace sk::content

@@ -1,0 +1,227 @@
+// The match controller: one per match scene, on the main camera. It runs the whole shoot-out:
+// the turn set-up, the player's aim and shot, the bot's shots, the outcome of each shot, the
+// turn change and the end of the match. The striker, the keeper and the ball call back into it.
+//
+// The class spans several files by concern:
+//   offline_setup.cpp    coming alive, scene start, the turn set-up, the intro camera
+//   offline_shot.cpp     aiming, the curve, the power bar, the commit, the kick, the steering
+//   offline_outcome.cpp  the keeper's dive orders, goals, outs, the turn change
+//   offline_bot.cpp      the bot's shots
+//   offline_end.cpp      the result screen, coins and levels, pause, leaving, connection panel
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/behaviour.h"
+#include "platform/engine.h"
+#include "platform/material.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/routine.h"
+#include "platform/texture.h"
+
+namespace sk {
+
+class Animator;
+class Camera;
+class GameObject;
+class Image;
+class Joystick;
+class Rigidbody;
+class Slider;
+class Transform;
+
+/// The match state. Only NONE, READY, WAIT and FINISH are ever assigned.
+enum class Status : int32_t { NONE, READY, WAIT, GOAL, WIN, LOSE, DRAW, FINISH };
+const char* StatusName(Status s);
+inline const char* EnumName(Status s) {
+  return StatusName(s);
+}
+
+/// The nine goal zones, in the order the bot keeper's random dive indexes them.
+inline constexpr const char* kGoalZones[9] = {"LeftDown",  "LeftMid",  "LeftUp",
+                                              "MidDown",   "MidMid",   "MidUp",
+                                              "RightDown", "RightMid", "RightUp"};
+
+/// Scene names; the mode of a match is the active scene's name.
+inline constexpr std::string_view kSceneTraining = "Offline";
+inline constexpr std::string_view kScenePenalty = "Offline 1";
+inline constexpr std::string_view kSceneFreekick = "Freekick";
+inline constexpr std::string_view kSceneTest = "Test yourself";
+inline constexpr std::string_view kSceneMenu = "Menu";
+
+class Offline : public Behaviour {
+ public:
+  Offline();
+
+  /// The single live controller; null before a match scene publishes one and after it goes.
+  static Offline* Instance() { return instance_.get(); }
+  static Ref<Offline> instance_;
+
+  // --- Fields, in declaration order. Designer fields are wired by the scene builder. ---
+  Status status = Status::NONE;
+  Ref<GameObject> ball;
+  Ref<GameObject> goalkeeper;
+  Ref<GameObject> footballer;
+  Ref<GameObject> matchResult;
+  Ref<GameObject> canvas;
+  Ref<GameObject> animCam;
+  Ref<GameObject> pauseBtnObj;
+  Ref<GameObject> detectGoalkeeper;
+  Ref<GameObject> detectFootballer;
+  Ref<Transform> ballArrow;
+  Ref<Transform> gloveObj;
+  Ref<Transform> fruitSpawnPositions;
+  Ref<Rigidbody> ballRb;
+  Ref<Image> myAvatarImg;
+  Ref<Image> opponentAvatarImg;
+  Ref<Slider> ballSlider;
+  bool shoot = false;
+  bool isFootballer = false;
+  bool goal = false;
+  bool running = false;
+  bool isFading = false;
+  bool myTime = false;
+  bool setShootPower = false;
+  bool increaseShoot = false;
+  bool goalkeeperCanCatch = false;
+  bool canCatch = false;
+  // The counters and the private state below are kept public so the automation driver and
+  // the tests can read them; nothing outside the controller writes them.
+  int32_t myShootCount = 0;
+  int32_t botShootCount = 0;
+  int32_t totalShoot = 0;
+  int32_t myGoal = 0;
+  int32_t botGoal = 0;
+  int32_t opponentAvatarID = 0;
+  int32_t opponentNameID = 0;
+  Vec3 arrowEuler{0};
+  Ref<Animator> footballerAnimator;
+  std::vector<Ref<GameObject>> screens;
+  std::vector<Prefab> fruitsPrefab;
+  float shootPower = 10;
+  float shootFillAmount = 0;
+  SpritePtr lampEmpty, lampGoal, lampOut;
+  std::vector<std::string> goalSides;
+  std::string lastSide;
+  bool pause = false;
+  Ref<Camera> camera;
+  Ref<Joystick> joystick;
+  MaterialPtr arrowMaterial;
+  Ref<AudioSource> penaltySound;
+  Ref<AudioSource> announcerAS;
+  Ref<AudioSource> startSoundAS;
+  Ref<AudioSource> firstPenaltyAS;
+  Ref<AudioSource> crowdedAS;
+  Ref<AudioSource> whistleAS;
+  AudioClipPtr penaltyClip;
+  AudioClipPtr normalGoalSound;
+  AudioClipPtr awesomeGoalSound1, awesomeGoalSound2;
+  std::vector<SpritePtr> opponentAvatars;
+  std::vector<std::string> randomNames;
+  std::vector<int32_t> targetGoalForTest;
+  Ref<GameObject> winRibbonObj, loseRibbonObj;
+  float shootPowerMultiplier = 0;
+  Ref<Transform> randomPositionParent;
+  Ref<GameObject> rewardBtn;
+  Vec3 camOffset{0};
+  int32_t pIndex = 0;
+  Vec3 targetPos{0};
+  float targetDist = 0;
+  Ref<Transform> ballDots;
+  RaycastHit hit;  // read only right after the cast; its collider pointer is not kept
+  std::string shootSide;
+  Vec3 hitPoint{0};
+
+  // --- Engine callbacks ---
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+  // --- Set-up ---
+  /// The turn set-up: roles from myTime, camera, controls and the actors' places.
+  void CheckOwner();
+  /// The intro of "Offline 1": 10 s of the intro camera, then a fade to the first turn.
+  Routine AnimCamDisable();
+
+  // --- Aiming and the shot ---
+  void BallSliderValueChange();
+  /// Bends the path by `val` and lays the path dots out on it.
+  void RefreshCurve(float val);
+  static Vec3 CalculateCurve(float t, Vec3 p0, Vec3 p1, Vec3 p2);
+  void ShootBtnDown();
+  void ShootBtnUp();
+  /// Commits a shot (the player's or the bot's): aim ray, turn change, run-up.
+  void ShootBtn();
+  void OnUpdateFoV(float val);
+  /// The kick: starts the steered flight.
+  void ShootBall();
+
+  // --- Outcome and turns ---
+  void GoalkeeperCatchBool();
+  int getSide(const std::string& gSide) const;
+  void GoalkeeperCatch(const std::string& side);
+  void GoalieGlove(Vec3 point);
+  void Goal(const std::string& gfside);
+  void Outside();
+  Routine OutsideEffectCoro();
+  Routine RestartGameCoro();
+
+  // --- The bot ---
+  Routine AIFootballerShoot();
+
+  // --- The end, pause and leaving ---
+  void LevelPassed();
+  void LevelFailed();
+  void MatchOver();
+  void PauseBtn();
+  void PauseNoBtn();
+  void PauseYesBtn();
+  void MenuBtn();
+  void Reward2X();
+  void MenuBtnWatchedRewarded();
+  void OpenMenu();
+  void ConnectionProblem(int type);
+  void ConnectionProblemCloseBtn();
+
+  /// Set by the advert manager: shows a rewarded advert of the given type ("2x"). While no
+  /// advert manager exists, the double-reward button does nothing.
+  static std::function<void(const std::string&)> rewardedAdRequest;
+
+  /// The message of the connection panel for a type and language ("" when unknown).
+  static std::string ConnectionMessage(int type, int language);
+
+ private:
+  bool InScene(std::string_view name) const;
+  Transform* Curtain() const;
+  Transform* Screen(std::initializer_list<int> path) const;
+  void SetControlsActive(bool on);
+  void SetArrowActive(bool on);
+  void SetActive(const Ref<GameObject>& o, bool on);
+  void FadeCurtainOut();
+  void SetLamp(int row, int index, const SpritePtr& sprite);
+  void CommonEndSetup();
+  void DressModel(Transform* root, bool player);
+  void ShowPlayerOnPanel(Transform* panel);
+  const SpritePtr& AvatarAt(int index, const char* key);
+  const std::string& NameAt(int index);
+  int TestTarget();
+  /// Wraps a completion step so it runs only while this controller is alive.
+  template <class F>
+  std::function<void()> Alive(F f) {
+    return [self = Ref<Offline>(this), f]() {
+      if (self) f();
+    };
+  }
+};
+
+}  // namespace sk

@@ -1,0 +1,34 @@
+// The bot's shots: after a random delay, random aim, power and curve, committed through the
+// same code as the player's shots.
+#include "match/offline.h"
+#include "platform/game_object.h"
+#include "platform/transform.h"
+
+namespace sk {
+
+Routine Offline::AIFootballerShoot() {
+  Random& random = Engine::Get().random();
+  // A single frame for the curtain still fading out after the turn change, not a loop.
+  if (isFading) co_await NextFrame{};
+  co_await WaitForSeconds(random.Range(1.5f, 3.7f));
+  // A pending shot waits for the pause panel to close.
+  while (pause) co_await NextFrame{};
+
+  // a: the path's pitch (negative raises it, 1 to 20 degrees); b: the sideways angle.
+  const float a = float(random.Range(-20, 0));
+  const float b = float(random.Range(-15, 15));
+  if (InScene(kSceneFreekick)) {
+    const float ballYaw = ball ? ball->transform().eulerAngles().y : 0;
+    if (ballArrow) ballArrow->SetLocalEulerAngles(Vec3(a, b + 180, 0));
+    if (ballDots) ballDots->SetEulerAngles(Vec3(a, ballYaw + b, 0));
+  } else {
+    if (ballArrow) ballArrow->SetEulerAngles(Vec3(a, b + 180, 0));
+    if (ballDots) ballDots->SetEulerAngles(Vec3(a, b + 180, 0));
+  }
+  shootPower = random.Range(13.f, 27.f);
+  const float c = InScene(kSceneFreekick) ? random.Range(-3.5f, 3.5f) : random.Range(-1.5f, 1.5f);
+  RefreshCurve(c);
+  ShootBtn();
+}
+
+}  // namespace sk

@@ -1,0 +1,308 @@
+// The end of a match: the result screen for a passed level, a failed level and a finished
+// match, with the coins and unlocked levels; the pause panel; leaving; the connection panel.
+#include <string>
+
+#include "actors/footballer.h"
+#include "match/match_fx.h"
+#include "match/match_profile.h"
+#include "match/offline.h"
+#include "platform/animation.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/renderer.h"
+#include "platform/transform.h"
+#include "platform/ui.h"
+
+namespace sk {
+
+namespace {
+
+constexpr int kWinCoins = 5;
+constexpr float kPanelFadeSeconds = 0.7f;
+constexpr float kPauseFadeSeconds = 0.25f;
+constexpr float kPauseDim = 0.5f;
+
+void SetText(Transform* root, std::initializer_list<int> path, const std::string& s) {
+  if (Transform* t = Child(root, path))
+    if (auto* text = t->GetComponent<Text>()) text->text = s;
+}
+
+void SetObjectActive(Transform* t, bool on) {
+  if (t) t->gameObject().SetActive(on);
+}
+
+void PlayState(Transform* modelRoot, const char* state) {
+  if (!modelRoot) return;
+  Animator* a = modelRoot->GetComponent<Animator>();
+  if (!a) a = modelRoot->gameObject().GetComponentInChildren<Animator>(true);
+  if (a) a->Play(state);
+}
+
+// An outfit index from the store that the texture array does not hold falls back to item 0.
+const TexturePtr* Pick(const std::vector<TexturePtr>& list, int index, const char* what) {
+  if (list.empty()) return nullptr;
+  if (index < 0 || index >= int(list.size())) {
+    Log::ErrorOnce(std::string("match.result.") + what,
+                   std::string("result screen: ") + what + " index " + std::to_string(index) +
+                       " is out of range; using the first one");
+    index = 0;
+  }
+  return &list[size_t(index)];
+}
+
+}  // namespace
+
+// [SECTION] The result screen
+
+void Offline::CommonEndSetup() {
+  pause = false;
+  if (canvas) SetObjectActive(canvas->transform().GetChild(1), false);
+  status = Status::FINISH;
+  transform().SetParent(nullptr, true);
+  SetActive(ball, false);
+  SetActive(footballer, false);
+  SetActive(goalkeeper, false);
+  SetActive(matchResult, true);
+}
+
+void Offline::DressModel(Transform* root, bool player) {
+  Footballer* f = footballer ? footballer->GetComponent<Footballer>() : nullptr;
+  if (!root || !f) return;
+  const int u = player ? f->myUniform : f->botUniform;
+  const int sh = player ? f->myShorts : f->botShorts;
+  const int shoe = player ? f->myShoes : f->botShoes;
+  const int so = player ? f->mySocks : f->botSocks;
+  if (Transform* mesh = Child(root, {0, 0})) {
+    if (auto* r = mesh->GetComponent<Renderer>()) {
+      auto& mats = r->materials();
+      auto set = [&](size_t slot, const TexturePtr* tex) {
+        if (tex && slot < mats.size() && mats[slot]) mats[slot]->SetMainTexture(*tex);
+      };
+      for (size_t slot = 1; slot <= 4; ++slot) set(slot, Pick(f->uniform, u, "uniform"));
+      set(5, Pick(f->shorts, sh, "shorts"));
+      set(6, Pick(f->shoes, shoe, "shoes"));
+      set(7, Pick(f->socks, so, "socks"));
+    }
+  }
+  // The result screen shows hair child botHair for the bot, as the lobby's preview does.
+  const int hair = player ? f->myHair : f->botHair;
+  if (Transform* hairs = Child(root, {1, 0, 2, 0, 1, 0}))
+    for (int i = 0; i < hairs->childCount(); ++i)
+      hairs->GetChild(i)->gameObject().SetActive(i == hair);
+}
+
+void Offline::ShowPlayerOnPanel(Transform* panel) {
+  SetText(panel, {0, 0, 0, 0}, match_profile::Username());
+  if (Transform* t = Child(panel, {0, 0, 1, 0})) {
+    if (auto* img = t->GetComponent<Image>()) {
+      img->SetEnabled(true);
+      img->sprite = AvatarAt(match_profile::Avatar(), "avatar");
+    }
+  }
+}
+
+void Offline::LevelPassed() {
+  // 1.
+  match_profile::SetCurrentTestLevel(match_profile::CurrentTestLevel() + 1);
+  match_profile::Save();
+  // 2.-4.
+  CommonEndSetup();
+  Transform* root = matchResult ? &matchResult->transform() : nullptr;
+  Transform* model = root ? root->GetChild(1) : nullptr;
+  Transform* panel = root ? root->GetChild(2) : nullptr;
+  DressModel(model, true);
+  ShowPlayerOnPanel(panel);
+  // 5. and 7.
+  Transform* panelCurtain = Child(panel, {0, 1});
+  Ref<Transform> modelRef(model), curtainRef(panelCurtain);
+  auto opened = Alive([this, modelRef, curtainRef] {
+    SetActive(canvas, false);
+    if (curtainRef) curtainRef->gameObject().SetActive(false);
+    isFading = false;
+    PlayState(modelRef.get(), "Win");
+    SetActive(winRibbonObj, true);
+    if (winRibbonObj) SetActive(rewardBtn, true);
+    SetActive(loseRibbonObj, false);
+  });
+  // 6. The level after this one unlocks; "currentTestLevel" ends two above the level played.
+  const int n = match_profile::CurrentTestLevel();
+  match_profile::SetLevelUnlocked(n, 1);
+  match_profile::SetCurrentTestLevel(match_profile::CurrentTestLevel() + 1);
+  match_profile::AddMoney(kWinCoins);
+  match_profile::Save();
+  Graphic* g = panelCurtain ? panelCurtain->GetComponent<Graphic>() : nullptr;
+  if (g)
+    match_fx::Fade(*g, 0, kPanelFadeSeconds, opened);
+  else
+    opened();
+}
+
+void Offline::LevelFailed() {
+  CommonEndSetup();
+  Transform* root = matchResult ? &matchResult->transform() : nullptr;
+  Transform* model = root ? root->GetChild(1) : nullptr;
+  Transform* panel = root ? root->GetChild(2) : nullptr;
+  DressModel(model, true);
+  ShowPlayerOnPanel(panel);
+  Transform* panelCurtain = Child(panel, {0, 1});
+  Ref<Transform> modelRef(model), curtainRef(panelCurtain);
+  auto opened = Alive([this, modelRef, curtainRef] {
+    SetActive(canvas, false);
+    if (curtainRef) curtainRef->gameObject().SetActive(false);
+    isFading = false;
+    PlayState(modelRef.get(), "Lose");
+    SetActive(winRibbonObj, false);
+    SetActive(loseRibbonObj, true);
+    if (loseRibbonObj) SetActive(rewardBtn, false);
+  });
+  Graphic* g = panelCurtain ? panelCurtain->GetComponent<Graphic>() : nullptr;
+  if (g)
+    match_fx::Fade(*g, 0, kPanelFadeSeconds, opened);
+  else
+    opened();
+}
+
+void Offline::MatchOver() {
+  CommonEndSetup();
+  Transform* root = matchResult ? &matchResult->transform() : nullptr;
+  Transform* playerModel = root ? root->GetChild(1) : nullptr;
+  Transform* botModel = root ? root->GetChild(2) : nullptr;
+  Transform* panel = root ? root->GetChild(3) : nullptr;
+  SetText(panel, {0, 0, 2, 0}, std::to_string(myGoal));
+  SetText(panel, {0, 0, 2, 2}, std::to_string(botGoal));
+  DressModel(playerModel, true);
+  DressModel(botModel, false);
+  ShowPlayerOnPanel(panel);
+  if (InScene(kScenePenalty) || InScene(kSceneFreekick)) {
+    SetText(panel, {0, 0, 3, 0}, NameAt(opponentNameID));
+    if (Transform* t = Child(panel, {0, 0, 4, 0}))
+      if (auto* img = t->GetComponent<Image>())
+        img->sprite = AvatarAt(opponentAvatarID, "botAvatar");
+  }
+  Transform* panelCurtain = Child(panel, {0, 1});
+  Ref<Transform> playerRef(playerModel), botRef(botModel), curtainRef(panelCurtain);
+  auto opened = Alive([this, playerRef, botRef, curtainRef] {
+    SetActive(canvas, false);
+    if (curtainRef) curtainRef->gameObject().SetActive(false);
+    isFading = false;
+    if (myGoal > botGoal) {
+      match_profile::AddMoney(kWinCoins);
+      match_profile::Save();
+      PlayState(playerRef.get(), "Win");
+      PlayState(botRef.get(), "Lose");
+      SetActive(winRibbonObj, true);
+      if (winRibbonObj) SetActive(rewardBtn, true);
+      SetActive(loseRibbonObj, false);
+    } else {
+      // Equal goals never end a match, so here the bot has more.
+      PlayState(playerRef.get(), "Lose");
+      PlayState(botRef.get(), "Win");
+      SetActive(winRibbonObj, false);
+      SetActive(loseRibbonObj, true);
+      if (loseRibbonObj) SetActive(rewardBtn, false);
+    }
+  });
+  Graphic* g = panelCurtain ? panelCurtain->GetComponent<Graphic>() : nullptr;
+  if (g)
+    match_fx::Fade(*g, 0, kPanelFadeSeconds, opened);
+  else
+    opened();
+}
+
+// [SECTION] Pause
+
+void Offline::PauseBtn() {
+  if (pause) return;
+  pause = true;
+  Transform* panel = canvas ? canvas->transform().GetChild(1) : nullptr;
+  if (!panel) return;
+  panel->gameObject().SetActive(true);
+  Transform* dim = panel->GetChild(0);
+  Graphic* g = dim ? dim->GetComponent<Graphic>() : nullptr;
+  Ref<Transform> panelRef(panel);
+  auto shown = [panelRef] {
+    if (panelRef) SetObjectActive(panelRef->GetChild(1), true);
+  };
+  if (g)
+    match_fx::Fade(*g, kPauseDim, kPauseFadeSeconds, shown);
+  else
+    shown();
+}
+
+void Offline::PauseNoBtn() {
+  // The tween guard: ignored while anything fades, the panel's own fade included.
+  if (match_fx::RunningCount() > 0) return;
+  Transform* panel = canvas ? canvas->transform().GetChild(1) : nullptr;
+  if (!panel) {
+    pause = false;
+    return;
+  }
+  SetObjectActive(panel->GetChild(1), false);
+  Transform* dim = panel->GetChild(0);
+  Graphic* g = dim ? dim->GetComponent<Graphic>() : nullptr;
+  Ref<Transform> panelRef(panel);
+  auto hidden = Alive([this, panelRef] {
+    if (panelRef) panelRef->gameObject().SetActive(false);
+    pause = false;
+  });
+  if (g)
+    match_fx::Fade(*g, 0, kPauseFadeSeconds, hidden);
+  else
+    hidden();
+}
+
+void Offline::PauseYesBtn() {
+  OpenMenu();
+}
+
+// [SECTION] Leaving
+
+void Offline::MenuBtn() {
+  OpenMenu();
+}
+void Offline::MenuBtnWatchedRewarded() {
+  OpenMenu();
+}
+
+void Offline::OpenMenu() {
+  // Every write of the match was saved when it was made.
+  Engine::Get().scenes().LoadScene(std::string(kSceneMenu));
+}
+
+void Offline::Reward2X() {
+  if (rewardedAdRequest) rewardedAdRequest("2x");
+}
+
+// [SECTION] The connection panel
+
+std::string Offline::ConnectionMessage(int type, int language) {
+  static const char* const kNoInternet[6] = {
+      "İnternet bağlantınızı kontrol edin", "Check your internet connection",
+      "Prüfe deine Internetverbindung",     "Проверьте ваше интернет-соединение",
+      "Vérifiez votre connection internet", "Controlla la tua connessione Internet"};
+  static const char* const kServer[6] = {
+      "Sunucu bağlantı hatası",         "Server connection error",
+      "Server Verbindungsfehler",       "Ошибка подключения к серверу",
+      "Erreur de connexion au serveur", "Errore di connessione al server"};
+  if (language < 0 || language >= 6) return {};
+  if (type == 0) return kNoInternet[language];
+  if (type == 1) return kServer[language];
+  return {};
+}
+
+void Offline::ConnectionProblem(int type) {
+  if (!canvas) return;
+  Transform& c = canvas->transform();
+  SetObjectActive(c.GetChild(0), false);
+  SetObjectActive(c.GetChild(1), false);
+  SetObjectActive(c.GetChild(3), false);
+  SetObjectActive(c.GetChild(2), true);
+  SetText(&c, {2, 1, 1, 0}, ConnectionMessage(type, match_profile::Language()));
+  SetObjectActive(Child(&c, {2, 1, 2}), true);
+}
+
+void Offline::ConnectionProblemCloseBtn() {
+  match_fx::QuitApplication();
+}
+
+}  // namespace sk
