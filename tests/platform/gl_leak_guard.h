@@ -30,7 +30,7 @@ struct GlLeakGuard {
   GlLeakGuard(const GlLeakGuard&) = delete;
   GlLeakGuard& operator=(const GlLeakGuard&) = delete;
 #ifndef SK_TEST_LSAN
-  GlLeakGuard() = default;
+  GlLeakGuard() {}  // not defaulted: a guard held only for its lifetime is not "unused"
 #endif
 };
 
