@@ -11,8 +11,10 @@
 #include "app/driver.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
@@ -180,10 +182,12 @@ void Autoplay::PlayKeeper(Offline& o) {
   tapped_ = true;
   const std::string zone = tapRight_ ? ZoneNearest(PathEnd(o)) : kGoalZones[r.Range(0, 9)];
   Transform* z = ZoneObject(zone);
-  if (!z) return;
-  // The same two calls the keeper makes for a tap on that zone.
-  o.GoalieGlove(z->position());
-  o.GoalkeeperCatch(zone);
+  Camera* cam = o.camera ? o.camera.get() : Camera::Main();
+  if (!z || !cam) return;
+  // A finger on the zone, as the player's own tap: the keeper reads it after animation.
+  const Vec3 screen = cam->WorldToScreenPoint(z->position());
+  Input::FeedPointer(PointerPhase::Down, Vec2(screen.x, screen.y));
+  liftFinger_ = true;
 }
 
 void Autoplay::Observe(Offline& o) {

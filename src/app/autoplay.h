@@ -56,6 +56,7 @@ class Autoplay : public Behaviour {
   bool tapped_ = false;
   float tapAt_ = 0;
   bool tapRight_ = false;
+  bool liftFinger_ = false;
   bool committed_ = false;
   std::string zone_;
   float power_ = -1, curve_ = 0;

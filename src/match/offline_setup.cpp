@@ -255,7 +255,10 @@ void Offline::CheckOwner() {
   // 4.
   goalkeeperCanCatch = canCatch = shoot = goal = running = false;
   lastSide.clear();
-  if (footballerAnimator) footballerAnimator->Play("Idle-0");
+  // At the start of "Offline 1" the striker's walk-in owns its animation, whichever of the two
+  // scripts started first.
+  const bool walkIn = status == Status::NONE && InScene(kScenePenalty);
+  if (footballerAnimator && !walkIn) footballerAnimator->Play("Idle-0");
 
   // 5. Roles. The actors' ResetPosRot below read the isLocal flags set here.
   Footballer* striker = footballer ? footballer->GetComponent<Footballer>() : nullptr;

@@ -11,7 +11,8 @@ namespace {
 
 class BallTest : public MatchTest {
  protected:
-  Collider& C(const std::string& name) { return *Find(name).GetComponent<Collider>(); }
+  Collider& C(GameObject& g) { return *g.GetComponent<Collider>(); }
+  Collider& Net() { return C(Tagged("GoalNet")); }
   void Contact(const std::string& name) {
     Collision c;
     c.gameObject = &Find(name);
@@ -29,21 +30,21 @@ TEST_F(BallTest, TheNetNamesTheLastZoneCrossedAndCountsOnlyOnceDuringAShot) {
   Load("Offline");
   ASSERT_TRUE(WaitReady());
   // Not under way: the net reports nothing.
-  ball().OnTriggerEnter(C("GoalNet"));
+  ball().OnTriggerEnter(Net());
   EXPECT_FALSE(ctl().goal);
   ctl().status = Status::WAIT;
-  ball().OnTriggerEnter(C("GoalNet"));
+  ball().OnTriggerEnter(Net());
   EXPECT_TRUE(ctl().goal);  // before any zone, the zone is null
   ctl().goal = false;
-  ball().OnTriggerEnter(C("LeftMid"));
-  ball().OnTriggerEnter(C("LeftUp"));
+  ball().OnTriggerEnter(C(Zone("LeftMid")));
+  ball().OnTriggerEnter(C(Zone("LeftUp")));
   EXPECT_EQ(ball().goalfieldSide, "LeftUp");
   ctl().isFootballer = true;
-  ball().OnTriggerEnter(C("GoalNet"));
+  ball().OnTriggerEnter(Net());
   ASSERT_TRUE(ctl().goal);
   const std::string celebration = ctl().footballerAnimator->currentStateName();
   ctl().footballerAnimator->Play("Idle-0");
-  ball().OnTriggerEnter(C("GoalNet"));  // a second entry in the same shot
+  ball().OnTriggerEnter(Net());  // a second entry in the same shot
   EXPECT_EQ(ctl().footballerAnimator->currentStateName(), "Idle-0");
   EXPECT_EQ(celebration.rfind("Joy", 0), 0u);
   // The zone survives the turn change.
@@ -54,11 +55,11 @@ TEST_F(BallTest, TheNetNamesTheLastZoneCrossedAndCountsOnlyOnceDuringAShot) {
 TEST_F(BallTest, NoOutAfterAGoalHasBeenCounted) {
   Load("Offline 1");
   ctl().goal = true;
-  ball().OnTriggerEnter(C("Out"));
+  ball().OnTriggerEnter(C(Tagged("Out")));
   Frames(2);
   EXPECT_NE(ctl().footballer->GetComponent<Animator>()->currentStateName(), "NotHappy-0");
   ctl().goal = false;
-  ball().OnTriggerEnter(C("KeeperTrigger"));  // tagged "Goalkeeper"
+  ball().OnTriggerEnter(C(Tagged("Goalkeeper")));  // tagged "Goalkeeper"
   EXPECT_EQ(ctl().footballer->GetComponent<Animator>()->currentStateName(), "NotHappy-0");
 }
 
@@ -70,7 +71,7 @@ TEST_F(BallTest, PostsAndBoardsSoundOnlyWithSoundOn) {
     engine.audio().ClearRecords();
     Contact("pole0");
     Contact("Board");
-    Contact("NetBack");
+    Contact(Tagged("GoalNet").name);
     EXPECT_EQ(Plays("pole0"), sound == 0 ? 1 : 0);
     EXPECT_EQ(Plays("Board"), sound == 0 ? 1 : 0);
   }
@@ -81,9 +82,10 @@ TEST_F(BallTest, TheWallEndsTheSteeredFlightOnlyInFreekick) {
     SCOPED_TRACE(scene);
     Load(scene);
     ctl().pIndex = 3;
-    Find("Position0").transform().GetChild(1)->gameObject().SetActive(true);
+    GameObject& wall = engine.scenes().ActiveScene().CreateObject("TestWall");
+    wall.tag = "Wall";
     Collision c;
-    c.gameObject = &Find("Position0").transform().GetChild(1)->gameObject();
+    c.gameObject = &wall;
     ball().OnCollisionEnter(c);
     EXPECT_EQ(ctl().pIndex, std::string(scene) == "Freekick" ? 17 : 3);
   }
@@ -103,8 +105,8 @@ TEST_F(BallTest, ResetStopsTheBallOnItsSpot) {
 
 TEST_F(BallTest, AFreeKickPlacementLaysThePathToTheGoalLine) {
   Load("Freekick");
-  for (int i = 0; i < 4; ++i) {
-    Transform& t = *Find("Position" + std::to_string(i)).transform().parent()->GetChild(i);
+  for (int i = 0; i < ctl().randomPositionParent->childCount(); ++i) {
+    Transform& t = *ctl().randomPositionParent->GetChild(i);
     // The end point is set on the goal line's plane before the marker turns to the spot's
     // facing, so it lies there when the marker already faces that way.
     ball().ballDots->SetRotation(t.rotation());

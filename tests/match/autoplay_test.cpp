@@ -14,7 +14,7 @@ namespace {
 
 class AutoplayTest : public MatchTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  AutoplayTest() : MatchTest(11, true) {}
+  AutoplayTest() : MatchTest(11) {}
   std::vector<nlohmann::json> lines;
   bool done = false;
   void Start(const std::string& scene) {

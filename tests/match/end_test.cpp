@@ -27,7 +27,9 @@ class EndTest : public MatchTest {
 
 TEST_F(EndTest, AWonMatchPaysFiveCoinsOnceTheResultScreenOpens) {
   store->SetInt("money", 40);
-  Load("Offline");
+  Build("Offline");
+  const std::string designedName = ResultChild(3).Child({0, 0, 3, 0})->GetComponent<Text>()->text;
+  Frames(1);
   NeutraliseBall();
   PlayAll({true, false, true, false, true, false});
   ASSERT_TRUE(StepUntil([&] { return ctl().status == Status::FINISH; }, 2));
@@ -38,13 +40,13 @@ TEST_F(EndTest, AWonMatchPaysFiveCoinsOnceTheResultScreenOpens) {
   EXPECT_TRUE(ctl().winRibbonObj->activeSelf());
   EXPECT_TRUE(ctl().rewardBtn->activeSelf());
   EXPECT_FALSE(ctl().loseRibbonObj->activeSelf());
-  EXPECT_EQ(Find("MyModel").GetComponent<Animator>()->currentStateName(), "Win");
-  EXPECT_EQ(Find("BotModel").GetComponent<Animator>()->currentStateName(), "Lose");
+  EXPECT_EQ(ResultAnimator(1).currentStateName(), "Win");
+  EXPECT_EQ(ResultAnimator(2).currentStateName(), "Lose");
   Transform* panel = ctl().matchResult->transform().GetChild(3);
   EXPECT_EQ(panel->Child({0, 0, 2, 0})->GetComponent<Text>()->text, "3");
   EXPECT_EQ(panel->Child({0, 0, 2, 2})->GetComponent<Text>()->text, "0");
   // Training keeps the designer's opponent on the panel.
-  EXPECT_EQ(panel->Child({0, 0, 3, 0})->GetComponent<Text>()->text, "designer bot");
+  EXPECT_EQ(panel->Child({0, 0, 3, 0})->GetComponent<Text>()->text, designedName);
   Step(5);
   EXPECT_EQ(store->GetInt("money"), 45);
 }
@@ -60,9 +62,9 @@ TEST_F(EndTest, ALostMatchPaysNothingAndHidesTheRewardButton) {
   EXPECT_EQ(store->GetInt("money"), 40);
   EXPECT_FALSE(ctl().rewardBtn->activeSelf());
   EXPECT_TRUE(ctl().loseRibbonObj->activeSelf());
-  EXPECT_EQ(Find("BotModel").GetComponent<Animator>()->currentStateName(), "Win");
+  EXPECT_EQ(ResultAnimator(2).currentStateName(), "Win");
   Transform* panel = ctl().matchResult->transform().GetChild(3);
-  EXPECT_EQ(panel->Child({0, 0, 3, 0})->GetComponent<Text>()->text, "handle2");
+  EXPECT_EQ(panel->Child({0, 0, 3, 0})->GetComponent<Text>()->text, ctl().randomNames[2]);
 }
 
 TEST_F(EndTest, PassingLevelZeroUnlocksLevelOneAndPaysFive) {
@@ -77,7 +79,7 @@ TEST_F(EndTest, PassingLevelZeroUnlocksLevelOneAndPaysFive) {
   EXPECT_EQ(store->GetInt("testLevel1"), 1);
   EXPECT_EQ(store->GetInt("currentTestLevel"), 2);
   EXPECT_EQ(store->GetInt("money"), 12);
-  EXPECT_EQ(Find("MyModel").GetComponent<Animator>()->currentStateName(), "Win");
+  EXPECT_EQ(ResultAnimator(1).currentStateName(), "Win");
   EXPECT_FALSE(ctl().canvas->activeSelf());
 }
 
@@ -92,7 +94,7 @@ TEST_F(EndTest, AFailedLevelWritesNothing) {
   ASSERT_TRUE(StepUntil([&] { return ctl().status == Status::FINISH; }, 2));
   Step(1);
   EXPECT_EQ(SnapshotWithoutTurnFlag(), before);
-  EXPECT_EQ(Find("MyModel").GetComponent<Animator>()->currentStateName(), "Lose");
+  EXPECT_EQ(ResultAnimator(1).currentStateName(), "Lose");
   EXPECT_TRUE(ctl().loseRibbonObj->activeSelf());
 }
 

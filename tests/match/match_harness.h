@@ -1,5 +1,5 @@
-// A headless match for the tests: the test scene, a memory store and a seeded engine, stepped
-// at a fixed 60 Hz and driven through the HUD's own controls.
+// A headless match for the tests: the game's own match scenes, a memory store and a seeded
+// engine, stepped at a fixed 60 Hz and driven through the HUD's own controls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,14 +9,15 @@
 #include <string>
 
 #include "actors/ball.h"
-#include "content/match_scene.h"
 #include "actors/footballer.h"
 #include "actors/goal_keeper.h"
+#include "content/match_scene.h"
 #include "match/offline.h"
-#include "match/test_scene.h"
 #include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/store.h"
@@ -29,21 +30,18 @@ inline constexpr float kFrame = 1.f / 60.f;
 
 class MatchTest : public ::testing::Test {
  protected:
-  /// With `realScenes` the match scenes come from the game's own builders, else from the
-  /// small test scene.
-  explicit MatchTest(uint64_t seed = 7, bool realScenes = false) : engine(EngineDesc{seed}) {
+  explicit MatchTest(uint64_t seed = 7) : engine(EngineDesc{seed}) {
     auto s = std::make_unique<MemoryStore>();
     store = s.get();
     engine.SetStore(std::move(s));
-    if (realScenes)
-      content::RegisterMatchScenes(engine.scenes());
-    else
-      RegisterTestMatchScenes(engine);
+    content::RegisterMatchScenes(engine.scenes());
     Log::SetQuiet(true);
     Log::Clear();
   }
   ~MatchTest() override { Log::SetQuiet(false); }
 
+  /// Builds the scene without running a frame: the designer's values, before any Start.
+  void Build(const std::string& scene) { engine.LoadSceneNow(scene); }
   /// Builds the scene and runs its first frame (Start of every script).
   void Load(const std::string& scene) {
     engine.LoadSceneNow(scene);
@@ -67,8 +65,37 @@ class MatchTest : public ::testing::Test {
   GameObject& Find(const std::string& name) {
     return *engine.scenes().ActiveScene().Find(name, true);
   }
-  Button& ShootButton() { return *Find("ShootButton").GetComponent<Button>(); }
-  Joystick& Stick() { return *Find("Joystick").GetComponent<Joystick>(); }
+  /// The first object with this name and tag, active or not.
+  GameObject& Tagged(const std::string& tag, const std::string& name = "") {
+    GameObject* found = nullptr;
+    engine.scenes().ForEachObject([&](GameObject& g) {
+      if (!found && g.CompareTag(tag) && (name.empty() || g.name == name)) found = &g;
+    });
+    EXPECT_NE(found, nullptr) << tag << " " << name;
+    return *found;
+  }
+  /// A goal-zone trigger (the keeper's zone markers carry the same names).
+  GameObject& Zone(const std::string& name) { return Tagged("Goalfield", name); }
+  /// The shoot button: the button of the striker's controls wired to press and release.
+  Button& ShootButton() {
+    for (int c : {1, 2})
+      for (Button* b :
+           ctl().screens[0]->transform().GetChild(c)->gameObject().GetComponentsInChildren<Button>(
+               true))
+        if (b->onPress.size() > 0) return *b;
+    ADD_FAILURE() << "no shoot button";
+    return *ctl().screens[0]->GetComponentInChildren<Button>(true);
+  }
+  Joystick& Stick() { return *ctl().joystick; }
+  Text& StripText(std::initializer_list<int> path) {
+    return *Child(&ctl().screens[0]->transform(), path)->GetComponent<Text>();
+  }
+  Transform& ResultChild(int i) { return *ctl().matchResult->transform().GetChild(i); }
+  Animator& ResultAnimator(int i) {
+    Transform& t = ResultChild(i);
+    Animator* a = t.GetComponent<Animator>();
+    return a ? *a : *t.gameObject().GetComponentInChildren<Animator>(true);
+  }
   Transform& Canvas() { return ctl().canvas->transform(); }
 
   /// Waits for the player's turn to be ready with the curtain open.
@@ -89,9 +116,18 @@ class MatchTest : public ::testing::Test {
     ShootButton().OnPointerUp(PointerEventData{});
   }
 
+  /// A tap on a goal zone as a finger would make it, then the finger lifted.
+  void Tap(const std::string& zone) {
+    const Vec3 p = ctl().camera->WorldToScreenPoint(Zone(zone).transform().position());
+    Input::FeedPointer(PointerPhase::Down, Vec2(p.x, p.y));
+    Frames(1);
+    Input::FeedPointer(PointerPhase::Up, Vec2(p.x, p.y));
+    Frames(1);
+  }
+
   /// Keeps the ball out of the goal after its kick, so a test decides each outcome itself.
   void NeutraliseBall() {
-    engine.afterFixedStep = [this] {
+    engine.afterFixedStep = [] {
       Offline* o = Offline::Instance();
       if (!o || !o->shoot) return;
       o->shoot = false;

@@ -17,7 +17,11 @@ class OutcomeTest : public MatchTest {
  protected:
   std::string Lamp(int row, int i) {
     Transform* lamps = ctl().screens[0]->transform().Child({0, row == 0 ? 0 : 5});
-    return lamps->GetChild(i)->GetComponent<Image>()->sprite->name;
+    const SpritePtr s = lamps->GetChild(i)->GetComponent<Image>()->sprite;
+    if (s == ctl().lampGoal) return "lampGoal";
+    if (s == ctl().lampOut) return "lampOut";
+    if (s == ctl().lampEmpty) return "lampEmpty";
+    return "other";
   }
   /// Plays the turns with the given outcomes; returns the shooters, "P" or "B".
   std::string Play(const std::vector<bool>& goals) {
@@ -90,7 +94,7 @@ TEST_F(OutcomeTest, TheBotKeeperDivesToTheAimedZone) {
     SCOPED_TRACE(zone);
     ASSERT_TRUE(WaitReady());
     ASSERT_TRUE(ctl().isFootballer);
-    Stick().SetDirection(Autoplay::AimAt(ctl(), Find(zone).transform().position()));
+    Stick().SetDirection(Autoplay::AimAt(ctl(), Zone(zone).transform().position()));
     HoldShoot(20);
     ASSERT_TRUE(StepUntil([&] { return ctl().shoot; }, 4));
     EXPECT_EQ(ctl().shootSide, zone);
@@ -116,23 +120,42 @@ TEST_F(OutcomeTest, TheBotKeeperGuessesWhenTheAimNamesNoZone) {
   EXPECT_EQ(keeper().lastSide, expected);
 }
 
-TEST_F(OutcomeTest, ThePlayerKeeperDivesOnTheFirstTapOnly) {
+TEST_F(OutcomeTest, ATapDuringTheBotsDelayDivesAtOnceAndOnlyTheFirstTapCounts) {
   Load("Offline");
   NeutraliseBall();
   PlayTurn(false);
   ASSERT_TRUE(WaitReady());
   ASSERT_FALSE(ctl().isFootballer);
-  // A tap during the bot's delay: the keeper dives at once; the second tap is ignored.
   Step(0.5);
-  ASSERT_NE(ctl().status, Status::WAIT);
-  keeper().PlayAnimation("Idle-0", Vec3(0));  // a stand-in state to see the dive change it
-  const Vec3 tap = Find("LeftUp").transform().position();
-  ctl().GoalieGlove(tap);
-  ctl().GoalkeeperCatch("LeftUp");
+  ASSERT_EQ(ctl().status, Status::READY);  // the bot has not shot yet
+  Tap("LeftUp");
   EXPECT_TRUE(keeper().used);
+  EXPECT_EQ(keeper().lastSide, "LeftUp");
   EXPECT_EQ(keeper().animator->currentStateName(), "LeftUp");
   EXPECT_TRUE(ctl().gloveObj->gameObject().activeSelf());
-  // The keeper itself takes no more taps once used.
+  Tap("RightUp");
+  EXPECT_EQ(keeper().lastSide, "LeftUp");
+  EXPECT_EQ(ctl().lastSide, "LeftUp");
+  // The glove shows until the bot's kick hides it.
+  ASSERT_TRUE(StepUntil([&] { return ctl().status == Status::WAIT; }, 6));
+  ASSERT_TRUE(StepUntil([&] { return !ctl().gloveObj->gameObject().activeSelf(); }, 4));
+}
+
+TEST_F(OutcomeTest, ATapThatMissesTheZonesOrComesInThePlayersTurnDoesNothing) {
+  Load("Offline");
+  ASSERT_TRUE(WaitReady());
+  Tap("LeftUp");  // the player shoots this turn: the keeper is the bot's
+  EXPECT_FALSE(keeper().used);
+  EXPECT_TRUE(keeper().lastSide.empty());
+  NeutraliseBall();
+  PlayTurn(false);
+  ASSERT_TRUE(WaitReady());
+  Input::FeedPointer(PointerPhase::Down, Vec2(2, 2));  // the sky in a corner of the screen
+  Frames(1);
+  Input::FeedPointer(PointerPhase::Up, Vec2(2, 2));
+  Frames(1);
+  EXPECT_FALSE(keeper().used);
+  Tap("MidMid");
   EXPECT_TRUE(keeper().used);
 }
 
@@ -182,14 +205,16 @@ TEST_F(OutcomeTest, TheTurkishAnnouncerHasSpecialLinesForTheTopCorners) {
     ctl().Goal(c.zone);
     std::vector<std::string> lines, crowd;
     for (auto& r : engine.audio().records()) {
-      if (r.source == "Announcer") lines.push_back(r.clip);
-      if (r.source == "Crowd") crowd.push_back(r.clip);
+      if (r.source == ctl().announcerAS->gameObject().name) lines.push_back(r.clip);
+      if (r.source == ctl().crowdedAS->gameObject().name) crowd.push_back(r.clip);
     }
     ASSERT_EQ(lines.size(), 1u);
     if (c.special)
-      EXPECT_TRUE(lines[0] == "awesomeGoal1" || lines[0] == "awesomeGoal2") << lines[0];
+      EXPECT_TRUE(lines[0] == ctl().awesomeGoalSound1->name ||
+                  lines[0] == ctl().awesomeGoalSound2->name)
+          << lines[0];
     else
-      EXPECT_EQ(lines[0], "normalGoal");
+      EXPECT_EQ(lines[0], ctl().normalGoalSound->name);
     EXPECT_EQ(crowd.size(), 1u);
   }
 }
@@ -207,7 +232,8 @@ TEST_F(OutcomeTest, TheBotsGoalInTrainingIsSilentAndUncelebrated) {
 int CountFruit(Engine& engine, std::set<std::pair<uint32_t, uint32_t>>* seen = nullptr) {
   int n = 0;
   engine.scenes().ForEachObject([&](GameObject& g) {
-    if ((g.name != "FruitTomato" && g.name != "FruitBanana") || g.pendingDestroy()) return;
+    // Thrown objects are the rigid bodies other than the ball.
+    if (!g.GetComponent<Rigidbody>() || g.CompareTag("Ball") || g.pendingDestroy()) return;
     ++n;
     if (seen) seen->insert({g.id().index, g.id().generation});
   });
@@ -238,7 +264,7 @@ TEST_F(OutcomeTest, OutsAreReportedOnlyInTheMatchesAgainstTheBot) {
   for (const char* scene : {"Offline", "Test yourself", "Offline 1", "Freekick"}) {
     SCOPED_TRACE(scene);
     Load(scene);
-    Collider* out = Find("Out").GetComponent<Collider>();
+    Collider* out = Tagged("Out").GetComponent<Collider>();
     const std::string before = ctl().footballer->GetComponent<Animator>()->currentStateName();
     ball().OnTriggerEnter(*out);
     Frames(2);

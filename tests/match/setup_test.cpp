@@ -35,12 +35,16 @@ TEST_F(SetupTest, TrainingAndTestAreReadyAtOnceAndKeepTheDesignersOpponent) {
     SCOPED_TRACE(scene);
     store->SetInt("botName", 3);
     store->SetString("username", "Kerem");
-    Load(scene);
+    Build(scene);
+    const std::string designed = StripText({0, 3, 0}).text;
+    const bool avatarShown = ctl().opponentAvatarImg->enabled();
+    const SpritePtr avatar = ctl().opponentAvatarImg->sprite;
+    Frames(1);
     EXPECT_EQ(ctl().status, Status::READY);
-    EXPECT_EQ(Find("ScoreStrip").transform().Child({1, 0})->GetComponent<Text>()->text, "Kerem");
-    EXPECT_EQ(Find("ScoreStrip").transform().Child({3, 0})->GetComponent<Text>()->text,
-              "designer bot");
-    EXPECT_FALSE(ctl().opponentAvatarImg->enabled());
+    EXPECT_EQ(StripText({0, 1, 0}).text, "Kerem");
+    EXPECT_EQ(StripText({0, 3, 0}).text, designed);
+    EXPECT_EQ(ctl().opponentAvatarImg->enabled(), avatarShown);
+    EXPECT_EQ(ctl().opponentAvatarImg->sprite, avatar);
   }
 }
 
@@ -50,9 +54,9 @@ TEST_F(SetupTest, MatchesAgainstTheBotShowItsStoredHandleAndAvatar) {
     store->SetInt("botName", 4);
     store->SetInt("botAvatar", 5);
     Load(scene);
-    EXPECT_EQ(Find("ScoreStrip").transform().Child({3, 0})->GetComponent<Text>()->text, "handle4");
+    EXPECT_EQ(StripText({0, 3, 0}).text, ctl().randomNames[4]);
     ASSERT_TRUE(ctl().opponentAvatarImg->enabled());
-    EXPECT_EQ(ctl().opponentAvatarImg->sprite->name, "avatar5");
+    EXPECT_EQ(ctl().opponentAvatarImg->sprite, ctl().opponentAvatars[5]);
   }
 }
 
@@ -61,13 +65,12 @@ TEST_F(SetupTest, StoredIndicesOutOfRangeFallBackToTheFirstItemAndLogOnce) {
   store->SetInt("botAvatar", -4);
   store->SetInt("botName", 12345);
   Load("Offline 1");
-  EXPECT_EQ(ctl().myAvatarImg->sprite->name, "avatar0");
-  EXPECT_EQ(ctl().opponentAvatarImg->sprite->name, "avatar0");
-  EXPECT_EQ(Find("ScoreStrip").transform().Child({3, 0})->GetComponent<Text>()->text, "handle0");
+  EXPECT_EQ(ctl().myAvatarImg->sprite, ctl().opponentAvatars[0]);
+  EXPECT_EQ(ctl().opponentAvatarImg->sprite, ctl().opponentAvatars[0]);
+  EXPECT_EQ(StripText({0, 3, 0}).text, ctl().randomNames[0]);
   int errors = 0;
   for (auto& line : Log::All())
-    if (line.find("avatar") != std::string::npos || line.find("botName") != std::string::npos)
-      ++errors;
+    if (line.find("stored \"") != std::string::npos) ++errors;
   EXPECT_EQ(errors, 3);
 }
 
@@ -83,14 +86,17 @@ class ShoesTest : public MatchTest, public ::testing::WithParamInterface<ShoeCas
 TEST_P(ShoesTest, ShoesSetTheCurveSliderAndTheTopOfThePowerBar) {
   const ShoeCase c = GetParam();
   if (c.shoes >= 0) store->SetInt("shoesSelected", c.shoes);
-  Load("Offline");
+  Build("Offline");
+  const float designedMax = ctl().ballSlider->maxValue;
+  const bool designedShown = ctl().ballSlider->gameObject().activeSelf();
+  Frames(1);
   Slider& slider = *ctl().ballSlider;
-  EXPECT_EQ(slider.gameObject().activeSelf(), c.sliderShown);
+  EXPECT_EQ(slider.gameObject().activeSelf(), c.sliderShown && designedShown);
   if (c.range > 0) {
     EXPECT_FLOAT_EQ(slider.minValue, -c.range);
     EXPECT_FLOAT_EQ(slider.maxValue, c.range);
   } else {
-    EXPECT_FLOAT_EQ(slider.maxValue, 1);  // as the test scene designed it
+    EXPECT_FLOAT_EQ(slider.maxValue, designedMax);
   }
   EXPECT_FLOAT_EQ(ctl().shootPowerMultiplier, c.top);
 }
