@@ -141,7 +141,7 @@ struct Frame {
   Ease ease = Ease::InOutSine;
 };
 
-struct ClipSpec {
+struct ClipPlan {
   std::string name;
   std::vector<Frame> frames;
   bool loop = false;
@@ -162,30 +162,30 @@ Pose Mirrored(const Pose& p) {
   return m;
 }
 
-AnimationClipPtr Make(const BoneMap& bones, ClipSpec spec, bool mirror = false,
+AnimationClipPtr Make(const BoneMap& bones, ClipPlan plan, bool mirror = false,
                       const std::string& mirroredName = {}) {
   if (mirror) {
-    for (Frame& f : spec.frames) f.pose = Mirrored(f.pose);
-    spec.name = mirroredName;
+    for (Frame& f : plan.frames) f.pose = Mirrored(f.pose);
+    plan.name = mirroredName;
   }
-  ClipBuilder b(bones, spec.name);
-  b.Loop(spec.loop);
+  ClipBuilder b(bones, plan.name);
+  b.Loop(plan.loop);
   std::vector<std::string> used;
   bool movesHips = false;
-  for (const Frame& f : spec.frames) {
+  for (const Frame& f : plan.frames) {
     for (auto& [bone, e] : f.pose.rot)
       if (std::find(used.begin(), used.end(), bone) == used.end()) used.push_back(bone);
     if (glm::length(f.pose.hips) > 1e-6f) movesHips = true;
   }
-  for (const Frame& f : spec.frames) {
+  for (const Frame& f : plan.frames) {
     for (const std::string& bone : used) {
       auto it = f.pose.rot.find(bone);
       b.Rotate(bone, f.t, it == f.pose.rot.end() ? Vec3(0) : it->second, f.ease);
     }
     if (movesHips) b.Offset("Hips", f.t, f.pose.hips, f.ease);
   }
-  for (auto& [t, name] : spec.events) b.Event(t, name);
-  if (spec.length > 0) b.Length(spec.length);
+  for (auto& [t, name] : plan.events) b.Event(t, name);
+  if (plan.length > 0) b.Length(plan.length);
   return b.Build();
 }
 
@@ -222,8 +222,8 @@ Pose Gait(bool leftLeads, bool passing, float stride, bool run) {
   return p;
 }
 
-ClipSpec GaitCycle(const std::string& name, float period, float stride, bool run) {
-  ClipSpec c{name, {}, true, period, {}};
+ClipPlan GaitCycle(const std::string& name, float period, float stride, bool run) {
+  ClipPlan c{name, {}, true, period, {}};
   c.frames = {{0, Gait(true, false, stride, run)},
               {period * 0.25f, Gait(true, true, stride, run)},
               {period * 0.5f, Gait(false, false, stride, run)},
@@ -234,15 +234,15 @@ ClipSpec GaitCycle(const std::string& name, float period, float stride, bool run
 
 // [SECTION] Striker clips
 
-ClipSpec StrikerIdle() {
+ClipPlan StrikerIdle() {
   Pose a = Relaxed(), b = Relaxed();
   b.Add("Chest", {-2, 0, 0}).Add("LeftUpperArm", {0, 0, -3}).Add("RightUpperArm", {0, 0, 3});
   b.R("Head", {-2, 4, 0}).H({0, 0.008f, 0});
   return {"Idle-0", {{0, a}, {1.3f, b}, {2.6f, a}}, true, 2.6f, {}};
 }
 
-ClipSpec WalkBackward() {
-  ClipSpec c = GaitCycle("Walk Backward", 0.8f, 22, false);
+ClipPlan WalkBackward() {
+  ClipPlan c = GaitCycle("Walk Backward", 0.8f, 22, false);
   // Played backwards, a walk steps back.
   for (Frame& f : c.frames) f.t = c.length - f.t;
   std::reverse(c.frames.begin(), c.frames.end());
@@ -250,7 +250,7 @@ ClipSpec WalkBackward() {
   return c;
 }
 
-ClipSpec DropBall() {
+ClipPlan DropBall() {
   Pose hold = Relaxed();
   hold.R("LeftUpperArm", {-40, 0, 8}).R("RightUpperArm", {-40, 0, -8});
   hold.R("LeftLowerArm", {-45, 0, 0}).R("RightLowerArm", {-45, 0, 0});
@@ -271,7 +271,7 @@ ClipSpec DropBall() {
 // The right-footed run-up from the left spot. The match carries the figure to the ball, so
 // the clip only moves the limbs; the hips sink as the figure is carried up onto the ball's
 // height, so the feet stay on the grass.
-ClipSpec RunUpRightFoot() {
+ClipPlan RunUpRightFoot() {
   const float te = KickEventTime();
   const float rise = 2 * kBallRadius / RunDistance3D();  // metres of climb per second of run
   auto sink = [&](float t) { return -rise * std::fmin(t, te); };
@@ -313,7 +313,7 @@ ClipSpec RunUpRightFoot() {
   const float t0 = 0.08f, tPlant = te - 0.15f;
   const int steps = std::max(1, int(std::lround((tPlant - t0) / 0.34f)));
   const float step = (tPlant - t0) / float(steps);
-  ClipSpec c{"LRun", {}, false, te + 1.4f, {{te, kKickEvent}}};
+  ClipPlan c{"LRun", {}, false, te + 1.4f, {{te, kKickEvent}}};
   c.frames.push_back({0, at(start, 0)});
   for (int k = 0; k < steps; ++k) {
     const bool leftLeads = (steps - 1 - k) % 2 == 1;
@@ -329,7 +329,7 @@ ClipSpec RunUpRightFoot() {
   return c;
 }
 
-ClipSpec Joy(int n) {
+ClipPlan Joy(int n) {
   const std::string name = "Joy" + std::to_string(n);
   switch (n) {
     case 0: {  // jumps with both fists in the air
@@ -381,7 +381,7 @@ ClipSpec Joy(int n) {
   }
 }
 
-ClipSpec NotHappy() {
+ClipPlan NotHappy() {
   Pose head;
   head.R("LeftUpperArm", {-30, 0, -150}).R("RightUpperArm", {-30, 0, 150});
   head.R("LeftLowerArm", {-120, 0, 0}).R("RightLowerArm", {-120, 0, 0});
@@ -397,7 +397,7 @@ ClipSpec NotHappy() {
           {}};
 }
 
-ClipSpec Win() {
+ClipPlan Win() {
   Pose down;
   down.Squat(0.08f).R("LeftUpperArm", {-20, 0, -150}).R("RightUpperArm", {-20, 0, 150});
   Pose up;
@@ -406,7 +406,7 @@ ClipSpec Win() {
   return {"Win", {{0, down}, {0.4f, up}, {0.8f, down}}, true, 0.8f, {}};
 }
 
-ClipSpec Lose() {
+ClipPlan Lose() {
   Pose a;
   a.R("LeftUpperArm", {10, 0, -35}).R("RightUpperArm", {10, 0, 35});
   a.R("LeftLowerArm", {-95, 0, 0}).R("RightLowerArm", {-95, 0, 0});  // hands on the hips
@@ -431,7 +431,7 @@ Pose Ready(float drop = 0.09f) {
   return p;
 }
 
-ClipSpec KeeperIdle(int n) {
+ClipPlan KeeperIdle(int n) {
   const std::string name = "Idle-" + std::to_string(n);
   if (n == 0) {  // bouncing on the toes
     return {name, {{0, Ready()}, {0.45f, Ready(0.13f)}, {0.9f, Ready()}}, true, 0.9f, {}};
@@ -492,7 +492,7 @@ Vec2 ZoneCentre(int column, int row) {
 // A dive to the side: the keeper springs off, lies out along the line with both gloves
 // overhead and reaches the zone's centre at kDiveReachSeconds, drifts on towards the post
 // and lands on the grass.
-ClipSpec SideDive(const Zone& z, const RigMeasures& m) {
+ClipPlan SideDive(const Zone& z, const RigMeasures& m) {
   const float s = float(z.column);
   const Vec2 target = ZoneCentre(z.column, z.row);
   // Degrees from upright, by row: low and middle dives fly flat at the zone's height, so the
@@ -539,7 +539,7 @@ ClipSpec SideDive(const Zone& z, const RigMeasures& m) {
           {}};
 }
 
-ClipSpec MiddleDive(const Zone& z) {
+ClipPlan MiddleDive(const Zone& z) {
   if (z.row == 2) {  // springs straight up, gloves over the bar
     Pose load = Ready(0.18f);
     Pose up;
