@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "platform/log.h"
@@ -30,7 +29,8 @@ class Canvas {
   /// Paints `c` where `sdf` (in unit coordinates, negative inside) covers the pixel. The
   /// shapes' distances never overstate the true distance, so a tile whose centre is far
   /// outside (or deep inside) a shape is skipped (or filled) without looking at its pixels.
-  void Fill(Color c, const std::function<float(Vec2)>& sdf, float alpha = 1) {
+  template <class Sdf>
+  void Fill(Color c, const Sdf& sdf, float alpha = 1) {
     const float px = 1.f / float(size_);
     constexpr int kTile = 8;
     const float margin = (float(kTile) * 0.7072f + 1.5f) * px;
