@@ -83,16 +83,17 @@ struct Figure {
 /// The striker figure with its states: "Idle-0", "Walk", "DropBall", "Walk Backward",
 /// "LRun", "RRun", "Joy0".."Joy4", "NotHappy-0", "Win", "Lose".
 Figure BuildStriker(Scene& scene, const FigureOptions& options = {});
-/// The keeper figure in its keeper kit with its states: "Walk", "Idle-0".."Idle-2" and the
-/// nine dives named after the goal zones. Add the MeshCollider and bake KeeperCollisionBody
-/// into it.
+/// The keeper figure in its keeper kit and gloves with its states: "Walk", "Idle-0".."Idle-2"
+/// and the nine dives named after the goal zones. The keeper's script bakes the body
+/// (figure:0/0) into its MeshCollider every frame; the scene adds the collider.
 Figure BuildKeeper(Scene& scene, const FigureOptions& options = {});
 
 /// The shared state tables (made once).
 AnimatorControllerPtr StrikerController();
 AnimatorControllerPtr KeeperController();
 
-/// The keeper's low-poly collision body (figure:0/1), or null for a figure without one.
+/// The keeper's coarser collision body (figure:0/1, never drawn), for a collider that wants
+/// fewer triangles than the body; null for a figure without one.
 SkinnedMeshRenderer* KeeperCollisionBody(GameObject& keeperRoot);
 
 // --- The scene builders' entry points ---
