@@ -3,9 +3,6 @@
 // folder to keep the PNGs.
 #include <gtest/gtest.h>
 
-// Built only where the GL renderer is part of the engine.
-#if __has_include("platform/render_backend_gl.h")
-
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -100,5 +97,3 @@ INSTANTIATE_TEST_SUITE_P(Scenes, MatchSceneRender,
 
 }  // namespace
 }  // namespace sk
-
-#endif  // the GL renderer
