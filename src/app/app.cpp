@@ -4,6 +4,7 @@
 #include "app/app.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -70,7 +71,27 @@ int DumpProfile(const std::string& dataDir, std::ostream& out) {
   return 0;
 }
 
-int RunApp(const AppOptions& options, const AppHooks& hooks, std::istream& in, std::ostream& out) {
+namespace {
+// A desktop session names its display; SDL_VIDEODRIVER is the user's (or CI's) own choice.
+bool DisplayAvailable() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return true;
+  }
+  return false;
+}
+}  // namespace
+
+int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& in,
+           std::ostream& out) {
+  AppOptions options = givenOptions;
+  if (!options.headless && options.drive.empty() && !options.profileDump && hooks.runWindowed &&
+      !DisplayAvailable()) {
+    // Nowhere to draw: show what the game does instead, as a headless autoplay match.
+    Log::Info("no display available; playing an autoplay match headless");
+    options.headless = true;
+    options.autoplay = true;
+  }
   std::string dataDir = options.dataDir.empty() ? Paths::DefaultDataDir() : options.dataDir;
   std::string why;
   if (!Paths::EnsureDir(dataDir, &why)) {

@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/loops.h"
+#include "app/screenshot.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -23,19 +24,35 @@ int RunHeadless(AppContext& context) {
     limit = std::min(limit, bySeconds);
   }
   Engine& engine = context.engine;
+  // Headless runs draw nothing, except the one frame a screenshot asks for.
+  ScreenshotRequest shot{o.screenshotPath, o.screenshotAt.value_or(0)};
+  bool lengthGiven = o.frames || o.seconds;
+  OffscreenCapture capture(context.settings.windowWidth, context.settings.windowHeight);
+  int exitCode = 0;
   auto start = std::chrono::steady_clock::now();
   for (int64_t i = 0; i < limit && !QuitRequested(); ++i) {
     engine.Frame(kHeadlessFrameStep);
+    if (shot.pending(engine.time)) {
+      shot.taken = true;
+      if (!capture.Capture(engine, shot.path)) exitCode = 1;
+      if (!lengthGiven) break;
+    }
     if (context.paceToRealTime)
       std::this_thread::sleep_until(
           start + std::chrono::duration<double>((i + 1) * double(kHeadlessFrameStep)));
   }
-  return 0;
+  if (!shot.path.empty() && !shot.taken) {
+    Log::Error("screenshot: the run ended before " + std::to_string(shot.at) + " s; none taken");
+    exitCode = 1;
+  }
+  return exitCode;
 }
 
 int RunDriven(AppContext& context) {
   Driver driver(context.engine, context.out, kHeadlessFrameStep);
   AddAutoplayCommand(driver);
+  OffscreenCapture capture(context.settings.windowWidth, context.settings.windowHeight);
+  AddScreenshotCommand(driver, capture);
   if (context.options.drive == "-") {
     driver.Run(context.in);
     return 0;

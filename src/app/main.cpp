@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "app/window_loop.h"
 
 int main(int argc, char** argv) {
   sk::OptionsResult parsed = sk::ParseOptions(argc, argv);
@@ -14,6 +15,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   sk::AppHooks hooks;
-  // The windowed loop plugs in here: hooks.runWindowed = sk::RunWindowed;
+  hooks.runWindowed = sk::RunWindowed;
   return sk::RunApp(parsed.options, hooks, std::cin, std::cout);
 }

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/engine_test_scene.h"
+#include "content/gallery.h"
 #include "content/match_scene.h"
 #include "match/match_exposure.h"
 #include "platform/engine.h"
@@ -11,6 +12,7 @@ namespace sk {
 void RegisterScenes(Engine& engine) {
   engine.scenes().Register(kFallbackScene, BuildEngineTestScene);
   content::RegisterMatchScenes(engine.scenes());
+  content::RegisterGallery(engine.scenes());
 }
 
 void RegisterExposures() {

@@ -1,491 +1,773 @@
-// Low-poly figures on a small skeleton of child transforms, and their animation states.
+// The striker and the keeper: figures on the humanoid rig, their state tables and their clips.
 //
-// [SECTION] Skeleton and body
-// [SECTION] Hair models
-// [SECTION] Clips
+// Clips are authored as poses at times: a pose turns bones away from rest (Euler degrees) and
+// moves the hips by an offset; every bone a clip uses is keyed at every frame, so a pose says
+// everything about the figure at its time. Side-specific clips are authored once and mirrored.
+//
+// Angles on this rig (see platform/humanoid.h): a negative x turn swings a leg or an arm
+// forwards, a positive x turn bends a knee back or leans the spine forwards; a negative z
+// turn lifts the left arm sideways (positive for the right arm) and rolls the hips towards
+// the figure's right (+x).
+//
+// [SECTION] Run-up geometry
+// [SECTION] Pose authoring
+// [SECTION] Striker clips
+// [SECTION] Keeper clips
+// [SECTION] Building the figures
 // [SECTION] Defenders
+
 #include "content/figures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/hair.h"
 #include "content/meshes.h"
-#include "content/outfits.h"
 #include "content/textures.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/material.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/skinned_mesh_renderer.h"
+#include "platform/transform.h"
 
 namespace sk::content {
 
-// [SECTION] Skeleton and body
+using layout::kBallRadius;
+using layout::kGoalHeight;
+using layout::kGoalWidth;
+
+// [SECTION] Run-up geometry
 
 namespace {
 
-struct BoneDef {
-  const char* name;
-  int parent;  // index into the table, -1 for the armature
-  Vec3 local;
-};
+constexpr float kRad = 0.017453292519943295f;
 
-// Child order matters: Hips:2 is the spine, Chest:1 the neck, so the head (the hair container)
-// sits at figure:1/0/2/0/1/0.
-const BoneDef kBones[] = {
-    {"Hips", -1, {0, 0.95f, 0}},           // 0
-    {"LeftUpLeg", 0, {-0.1f, -0.05f, 0}},  // 1
-    {"LeftLeg", 1, {0, -0.42f, 0}},        // 2
-    {"LeftFoot", 2, {0, -0.42f, 0}},       // 3
-    {"RightUpLeg", 0, {0.1f, -0.05f, 0}},  // 4
-    {"RightLeg", 4, {0, -0.42f, 0}},       // 5
-    {"RightFoot", 5, {0, -0.42f, 0}},      // 6
-    {"Spine", 0, {0, 0.12f, 0}},           // 7
-    {"Chest", 7, {0, 0.22f, 0}},           // 8
-    {"LeftArm", 8, {-0.23f, 0.17f, 0}},    // 9
-    {"LeftForeArm", 9, {0, -0.27f, 0}},    // 10
-    {"LeftHand", 10, {0, -0.25f, 0}},      // 11
-    {"Neck", 8, {0, 0.24f, 0}},            // 12
-    {"Head", 12, {0, 0.07f, 0}},           // 13
-    {"RightArm", 8, {0.23f, 0.17f, 0}},    // 14
-    {"RightForeArm", 14, {0, -0.27f, 0}},  // 15
-    {"RightHand", 15, {0, -0.25f, 0}},     // 16
-};
-constexpr int kBoneCount = int(std::size(kBones));
+// The horizontal distance from the figure's origin to the ball's centre at the kick: the
+// kicking foot swings through about this far in front of the hips' line.
+constexpr float kContactReach = 0.40f;
 
-std::string BonePath(int i) {
-  std::string path = kBones[i].name;
-  for (int p = kBones[i].parent; p >= 0; p = kBones[p].parent)
-    path = std::string(kBones[p].name) + "/" + path;
-  return "Armature/" + path;
+// The run from the spot to the ball, as the match moves it (straight at the ball's centre,
+// so the figure also rises by the ball's radius over the whole distance).
+float RunDistanceFlat() {
+  return std::sqrt(kRunUpBack * kRunUpBack + kRunUpSide * kRunUpSide);
+}
+float RunDistance3D() {
+  const float h = RunDistanceFlat();
+  return std::sqrt(h * h + kBallRadius * kBallRadius);
 }
 
-struct PartDef {
-  int bone;
-  Vec3 center, size;
-  int slot;
+}  // namespace
+
+Vec3 StrikerStartPos(Vec3 ballSpot, bool rightSide) {
+  // The goal is towards -z, so the striker's left is +x and "behind the ball" is +z.
+  return Vec3(ballSpot.x + (rightSide ? -kRunUpSide : kRunUpSide), 0, ballSpot.z + kRunUpBack);
+}
+
+float StrikerStartYaw(bool rightSide) {
+  const float side = rightSide ? kRunUpSide : -kRunUpSide;
+  return std::atan2(side, -kRunUpBack) / kRad;
+}
+
+void FreekickStrikerSpot(Vec3 ballPos, float ballYaw, Vec3& position, float& yaw) {
+  // A penalty ball "faces" yaw 180; turn the penalty run-up by the difference.
+  const float turn = ballYaw - 180.f;
+  const Quat q = EulerToQuat(Vec3(0, turn, 0));
+  Vec3 offset = StrikerStartPos(Vec3(0), false);
+  position = Vec3(ballPos.x, 0, ballPos.z) + q * offset;
+  yaw = StrikerStartYaw(false) + turn;
+}
+
+float KickEventTime(float distance) {
+  // The foot must be at the ball when the remaining run equals the reach. The run climbs by
+  // the ball's radius (the match aims at the ball's centre), which stretches both a little.
+  const float run = std::sqrt(distance * distance + kBallRadius * kBallRadius);
+  const float remaining = kContactReach * run / std::fmax(distance, 1e-3f);
+  return std::fmax(0.2f, (run - remaining) / kRunUpSpeed);
+}
+
+float KickEventTime() {
+  return KickEventTime(RunDistanceFlat());
+}
+
+float DropBallEventTime() {
+  return 0.85f;
+}
+
+namespace {
+
+// [SECTION] Pose authoring
+
+struct Pose {
+  std::map<std::string, Vec3> rot;
+  Vec3 hips{0};
+
+  Pose& R(const std::string& bone, Vec3 euler) {
+    rot[bone] = euler;
+    return *this;
+  }
+  Pose& Add(const std::string& bone, Vec3 euler) {
+    rot[bone] += euler;
+    return *this;
+  }
+  Pose& H(Vec3 offset) {
+    hips = offset;
+    return *this;
+  }
+  // Both legs bent so the hips sink by `drop` (metres on a 1.8 m figure, times `scale`)
+  // with the feet flat under them.
+  Pose& Squat(float drop, float scale = 1) {
+    const float leg = 0.42f * scale;
+    float c = std::fmin(std::fmax((2 * leg - drop) / (2 * leg), -1.f), 1.f);
+    float a = std::acos(c) / kRad;
+    for (const char* side : {"Left", "Right"}) {
+      R(std::string(side) + "UpperLeg", {-a, 0, 0});
+      R(std::string(side) + "LowerLeg", {2 * a, 0, 0});
+      R(std::string(side) + "Foot", {-a, 0, 0});
+    }
+    hips.y -= drop;
+    return *this;
+  }
 };
 
-// Slots: 0 skin, 1-4 shirt, 5 shorts, 6 shoes, 7 socks.
-const PartDef kParts[] = {
-    {0, {0, -0.02f, 0}, {0.34f, 0.2f, 0.2f}, 5},    // pelvis
-    {1, {0, -0.12f, 0}, {0.16f, 0.26f, 0.17f}, 5},  // thighs in shorts
-    {4, {0, -0.12f, 0}, {0.16f, 0.26f, 0.17f}, 5},
-    {1, {0, -0.33f, 0}, {0.13f, 0.2f, 0.14f}, 0},  // knees
-    {4, {0, -0.33f, 0}, {0.13f, 0.2f, 0.14f}, 0},
-    {2, {0, -0.2f, 0}, {0.12f, 0.42f, 0.13f}, 7},  // shins in socks
-    {5, {0, -0.2f, 0}, {0.12f, 0.42f, 0.13f}, 7},
-    {3, {0, -0.01f, 0.06f}, {0.11f, 0.1f, 0.27f}, 6},  // boots
-    {6, {0, -0.01f, 0.06f}, {0.11f, 0.1f, 0.27f}, 6},
-    {7, {0, 0.11f, 0}, {0.36f, 0.26f, 0.2f}, 1},    // belly
-    {8, {0, 0.1f, 0}, {0.44f, 0.3f, 0.23f}, 2},     // chest
-    {9, {0, -0.12f, 0}, {0.13f, 0.27f, 0.13f}, 3},  // sleeves
-    {14, {0, -0.12f, 0}, {0.13f, 0.27f, 0.13f}, 4},
-    {10, {0, -0.12f, 0}, {0.1f, 0.25f, 0.1f}, 0},  // forearms
-    {15, {0, -0.12f, 0}, {0.1f, 0.25f, 0.1f}, 0},
-    {11, {0, -0.06f, 0}, {0.09f, 0.12f, 0.07f}, 0},  // hands
-    {16, {0, -0.06f, 0}, {0.09f, 0.12f, 0.07f}, 0},
-    {12, {0, 0.03f, 0}, {0.1f, 0.1f, 0.1f}, 0},         // neck
-    {13, {0, 0.12f, 0}, {0.21f, 0.25f, 0.23f}, 0},      // head
-    {13, {0, 0.1f, 0.125f}, {0.04f, 0.06f, 0.04f}, 0},  // nose
+struct Frame {
+  float t;
+  Pose pose;
+  Ease ease = Ease::InOutSine;
 };
 
-Vec3 BoneBindWorld(int i) {
-  Vec3 p(0);
-  for (int b = i; b >= 0; b = kBones[b].parent) p += kBones[b].local;
+struct ClipPlan {
+  std::string name;
+  std::vector<Frame> frames;
+  bool loop = false;
+  float length = 0;
+  std::vector<std::pair<float, std::string>> events;
+};
+
+std::string MirrorName(const std::string& bone) {
+  if (bone.rfind("Left", 0) == 0) return "Right" + bone.substr(4);
+  if (bone.rfind("Right", 0) == 0) return "Left" + bone.substr(5);
+  return bone;
+}
+
+Pose Mirrored(const Pose& p) {
+  Pose m;
+  for (auto& [bone, e] : p.rot) m.rot[MirrorName(bone)] = Vec3(e.x, -e.y, -e.z);
+  m.hips = Vec3(-p.hips.x, p.hips.y, p.hips.z);
+  return m;
+}
+
+AnimationClipPtr Make(const BoneMap& bones, ClipPlan plan, bool mirror = false,
+                      const std::string& mirroredName = {}) {
+  if (mirror) {
+    for (Frame& f : plan.frames) f.pose = Mirrored(f.pose);
+    plan.name = mirroredName;
+  }
+  ClipBuilder b(bones, plan.name);
+  b.Loop(plan.loop);
+  std::vector<std::string> used;
+  bool movesHips = false;
+  for (const Frame& f : plan.frames) {
+    for (auto& [bone, e] : f.pose.rot)
+      if (std::find(used.begin(), used.end(), bone) == used.end()) used.push_back(bone);
+    if (glm::length(f.pose.hips) > 1e-6f) movesHips = true;
+  }
+  for (const Frame& f : plan.frames) {
+    for (const std::string& bone : used) {
+      auto it = f.pose.rot.find(bone);
+      b.Rotate(bone, f.t, it == f.pose.rot.end() ? Vec3(0) : it->second, f.ease);
+    }
+    if (movesHips) b.Offset("Hips", f.t, f.pose.hips, f.ease);
+  }
+  for (auto& [t, name] : plan.events) b.Event(t, name);
+  if (plan.length > 0) b.Length(plan.length);
+  return b.Build();
+}
+
+// Arms hanging loosely, a little away from the body.
+Pose Relaxed() {
+  Pose p;
+  p.R("LeftUpperArm", {0, 0, -7}).R("RightUpperArm", {0, 0, 7});
+  p.R("LeftLowerArm", {-12, 0, 0}).R("RightLowerArm", {-12, 0, 0});
   return p;
 }
 
-MeshPtr BodyMesh() {
-  static MeshPtr mesh = [] {
-    auto m = std::make_shared<Mesh>();
-    m->name = "FigureBody";
-    MeshBuilder mb(*m);
-    mb.SetUnitBoxUv(true);
-    for (int s = 0; s < 8; ++s) mb.SetSubmesh(s);  // all eight slots exist, in order
-    for (const PartDef& part : kParts) {
-      size_t first = m->vertices.size();
-      mb.SetSubmesh(part.slot);
-      mb.Box(BoneBindWorld(part.bone) + part.center, part.size);
-      m->boneWeights.resize(m->vertices.size());
-      for (size_t v = first; v < m->vertices.size(); ++v) {
-        m->boneWeights[v].bone = {part.bone, 0, 0, 0};
-        m->boneWeights[v].weight = {1, 0, 0, 0};
-      }
+// One side of a gait cycle: `lead` is the leg in front. `stride` scales the swing, `run`
+// bends the arms and the swinging knee more.
+Pose Gait(bool leftLeads, bool passing, float stride, bool run) {
+  Pose p = Relaxed();
+  const std::string lead = leftLeads ? "Left" : "Right", back = leftLeads ? "Right" : "Left";
+  if (!passing) {
+    p.R(lead + "UpperLeg", {-stride, 0, 0}).R(lead + "LowerLeg", {run ? 15.f : 5.f, 0, 0});
+    p.R(back + "UpperLeg", {stride * 0.8f, 0, 0}).R(back + "LowerLeg", {run ? 60.f : 22.f, 0, 0});
+    p.R(lead + "Foot", {-10, 0, 0}).R(back + "Foot", {15, 0, 0});
+    p.H({0, -0.025f, 0});
+  } else {
+    // The back leg swings through bent under the hips.
+    p.R(lead + "UpperLeg", {stride * 0.2f, 0, 0}).R(lead + "LowerLeg", {8, 0, 0});
+    p.R(back + "UpperLeg", {-stride * 0.5f, 0, 0}).R(back + "LowerLeg", {run ? 90.f : 45.f, 0, 0});
+    p.H({0, run ? 0.03f : 0.01f, 0});
+  }
+  // Arms swing against the legs.
+  const float arm = passing ? 0.f : stride * (run ? 1.1f : 0.8f);
+  const std::string leadArm = leftLeads ? "Right" : "Left", backArm = leftLeads ? "Left" : "Right";
+  p.Add(leadArm + "UpperArm", {-arm, 0, 0}).Add(backArm + "UpperArm", {arm, 0, 0});
+  if (run)
+    p.Add("LeftLowerArm", {-65, 0, 0}).Add("RightLowerArm", {-65, 0, 0}).R("Spine", {8, 0, 0});
+  return p;
+}
+
+ClipPlan GaitCycle(const std::string& name, float period, float stride, bool run) {
+  ClipPlan c{name, {}, true, period, {}};
+  c.frames = {{0, Gait(true, false, stride, run)},
+              {period * 0.25f, Gait(true, true, stride, run)},
+              {period * 0.5f, Gait(false, false, stride, run)},
+              {period * 0.75f, Gait(false, true, stride, run)},
+              {period, Gait(true, false, stride, run)}};
+  return c;
+}
+
+// [SECTION] Striker clips
+
+ClipPlan StrikerIdle() {
+  Pose a = Relaxed(), b = Relaxed();
+  b.Add("Chest", {-2, 0, 0}).Add("LeftUpperArm", {0, 0, -3}).Add("RightUpperArm", {0, 0, 3});
+  b.R("Head", {-2, 4, 0}).H({0, 0.008f, 0});
+  return {"Idle-0", {{0, a}, {1.3f, b}, {2.6f, a}}, true, 2.6f, {}};
+}
+
+ClipPlan WalkBackward() {
+  ClipPlan c = GaitCycle("Walk Backward", 0.8f, 22, false);
+  // Played backwards, a walk steps back.
+  for (Frame& f : c.frames) f.t = c.length - f.t;
+  std::reverse(c.frames.begin(), c.frames.end());
+  for (Frame& f : c.frames) f.pose.Add("Spine", {-4, 0, 0});
+  return c;
+}
+
+ClipPlan DropBall() {
+  Pose hold = Relaxed();
+  hold.R("LeftUpperArm", {-40, 0, 8}).R("RightUpperArm", {-40, 0, -8});
+  hold.R("LeftLowerArm", {-45, 0, 0}).R("RightLowerArm", {-45, 0, 0});
+  Pose bend;
+  bend.Squat(0.25f).R("Spine", {30, 0, 0}).R("Chest", {15, 0, 0}).R("Head", {15, 0, 0});
+  bend.R("LeftUpperArm", {-55, 0, 6}).R("RightUpperArm", {-55, 0, -6});
+  bend.R("LeftLowerArm", {-10, 0, 0}).R("RightLowerArm", {-10, 0, 0});
+  Pose up = bend;
+  up.R("LeftUpperArm", {-30, 0, -10}).R("RightUpperArm", {-30, 0, 10});
+  const float e = DropBallEventTime();
+  return {"DropBall",
+          {{0, hold}, {0.55f, bend}, {e, bend}, {1.25f, up}, {1.767f, Relaxed()}},
+          false,
+          1.767f,
+          {{e, kDropBallEvent}}};
+}
+
+// The right-footed run-up from the left spot. The match carries the figure to the ball, so
+// the clip only moves the limbs; the hips sink as the figure is carried up onto the ball's
+// height, so the feet stay on the grass.
+ClipPlan RunUpRightFoot() {
+  const float te = KickEventTime();
+  const float rise = 2 * kBallRadius / RunDistance3D();  // metres of climb per second of run
+  auto sink = [&](float t) { return -rise * std::fmin(t, te); };
+  auto at = [&](Pose p, float t) {
+    p.hips.y += sink(t);
+    return p;
+  };
+  Pose start = Relaxed();
+  start.R("Spine", {5, 0, 0});
+  // The last long step plants the left foot beside the ball while the right leg swings back.
+  Pose plant;
+  plant.R("LeftUpperLeg", {-30, 0, -4}).R("LeftLowerLeg", {12, 0, 0}).R("LeftFoot", {-8, 0, 0});
+  plant.R("RightUpperLeg", {40, 0, 0}).R("RightLowerLeg", {95, 0, 0}).R("RightFoot", {35, 0, 0});
+  plant.R("Spine", {-6, -10, 0}).R("Chest", {0, -8, 0});
+  plant.R("LeftUpperArm", {-20, 0, -55}).R("RightUpperArm", {25, 0, 25});
+  plant.R("LeftLowerArm", {-30, 0, 0}).R("RightLowerArm", {-30, 0, 0});
+  plant.H({-0.05f, -0.05f, 0});
+  // Contact: the left foot holds beside the ball, the right foot sweeps through it with the
+  // toes down (an instep drive); the hips lean over to bring the right foot into line.
+  Pose contact;
+  contact.R("LeftUpperLeg", {-22, 0, -8}).R("LeftLowerLeg", {22, 0, 0}).R("LeftFoot", {0, 0, 0});
+  contact.R("RightUpperLeg", {-28, 0, 8}).R("RightLowerLeg", {16, 0, 0}).R("RightFoot", {35, 0, 0});
+  contact.R("Spine", {-4, 12, 0}).R("Chest", {0, 6, 0}).R("Head", {18, 0, 0});
+  contact.R("LeftUpperArm", {-35, 0, -65}).R("RightUpperArm", {30, 0, 30});
+  contact.R("LeftLowerArm", {-20, 0, 0}).R("RightLowerArm", {-25, 0, 0});
+  contact.H({-0.1f, -0.07f, 0.02f});
+  Pose follow = contact;
+  follow.R("RightUpperLeg", {-75, 0, 4}).R("RightLowerLeg", {10, 0, 0}).R("RightFoot", {25, 0, 0});
+  follow.R("Spine", {-10, 18, 0}).R("Head", {8, 0, 0});
+  follow.H({-0.08f, -0.05f, 0.12f});
+  Pose recover = Relaxed();
+  recover.R("RightUpperLeg", {-15, 0, 0}).R("RightLowerLeg", {20, 0, 0}).R("Spine", {4, 0, 0});
+  recover.H({-0.03f, -0.03f, 0.2f});
+  Pose settle = Relaxed();
+  settle.H({0, 0, 0.2f});
+
+  // Running steps from the first push to the plant, about a third of a second each, the last
+  // one on the right foot so the left can plant.
+  const float t0 = 0.08f, tPlant = te - 0.15f;
+  const int steps = std::max(1, int(std::lround((tPlant - t0) / 0.34f)));
+  const float step = (tPlant - t0) / float(steps);
+  ClipPlan c{"LRun", {}, false, te + 1.4f, {{te, kKickEvent}}};
+  c.frames.push_back({0, at(start, 0)});
+  for (int k = 0; k < steps; ++k) {
+    const bool leftLeads = (steps - 1 - k) % 2 == 1;
+    const float t = t0 + step * float(k);
+    c.frames.push_back({t, at(Gait(leftLeads, false, 32, true), t)});
+    c.frames.push_back({t + step * 0.5f, at(Gait(leftLeads, true, 32, true), t + step * 0.5f)});
+  }
+  c.frames.push_back({tPlant, at(plant, tPlant)});
+  c.frames.push_back({te, at(contact, te), Ease::OutQuad});
+  c.frames.push_back({te + 0.22f, at(follow, te + 0.22f)});
+  c.frames.push_back({te + 0.75f, at(recover, te + 0.75f)});
+  c.frames.push_back({te + 1.4f, at(settle, te + 1.4f)});
+  return c;
+}
+
+ClipPlan Joy(int n) {
+  const std::string name = "Joy" + std::to_string(n);
+  switch (n) {
+    case 0: {  // jumps with both fists in the air
+      Pose down;
+      down.Squat(0.12f).R("LeftUpperArm", {0, 0, -150}).R("RightUpperArm", {0, 0, 150});
+      down.R("LeftLowerArm", {-30, 0, 0}).R("RightLowerArm", {-30, 0, 0});
+      Pose up;
+      up.R("LeftUpperArm", {-10, 0, -165}).R("RightUpperArm", {-10, 0, 165}).H({0, 0.22f, 0});
+      up.R("LeftFoot", {30, 0, 0}).R("RightFoot", {30, 0, 0}).R("Head", {-15, 0, 0});
+      return {name, {{0, down}, {0.35f, up}, {0.7f, down}}, true, 0.7f, {}};
     }
-    // Bind pose: bones carry no rotation at rest, so each inverse bind is a translation.
-    for (int b = 0; b < kBoneCount; ++b)
-      m->bindposes.push_back(glm::translate(Mat4(1), -BoneBindWorld(b)));
+    case 1: {  // the aeroplane: arms out, banking from side to side
+      Pose l, r;
+      l.R("LeftUpperArm", {0, 0, -88}).R("RightUpperArm", {0, 0, 88}).R("Hips", {0, 20, 12});
+      l.R("Spine", {10, 0, 8}).R("LeftUpperLeg", {-20, 0, 0}).R("LeftLowerLeg", {40, 0, 0});
+      r = Mirrored(l);
+      return {name, {{0, l}, {1, r}, {2, l}}, true, 2, {}};
+    }
+    case 2: {  // fist pumps with the right arm, a knee lift each time
+      Pose a = Relaxed(), b = Relaxed();
+      a.R("RightUpperArm", {-40, 0, 60}).R("RightLowerArm", {-110, 0, 0}).R("Spine", {-5, 0, 0});
+      b = a;
+      b.R("RightUpperArm", {-20, 0, 25}).R("RightLowerArm", {-140, 0, 0});
+      b.R("LeftUpperLeg", {-55, 0, 0}).R("LeftLowerLeg", {70, 0, 0}).R("Spine", {15, 0, 0});
+      b.R("Head", {10, 0, 0}).H({0, -0.02f, 0});
+      return {name, {{0, a}, {0.3f, b}, {0.6f, a}}, true, 0.6f, {}};
+    }
+    case 3: {  // a slide on the knees, arms flung wide, leaning back
+      Pose kneel;
+      kneel.R("LeftUpperLeg", {-5, 0, -6}).R("RightUpperLeg", {-5, 0, 6});
+      kneel.R("LeftLowerLeg", {95, 0, 0}).R("RightLowerLeg", {95, 0, 0});
+      kneel.R("LeftFoot", {60, 0, 0}).R("RightFoot", {60, 0, 0});
+      kneel.R("Spine", {-25, 0, 0}).R("Chest", {-10, 0, 0}).R("Head", {-20, 0, 0});
+      kneel.R("LeftUpperArm", {0, 0, -130}).R("RightUpperArm", {0, 0, 130});
+      kneel.H({0, -0.42f, 0.35f});
+      Pose roar = kneel;
+      roar.R("LeftUpperArm", {-20, 0, -150})
+          .R("RightUpperArm", {-20, 0, 150})
+          .R("Head", {-35, 0, 0});
+      return {name, {{0, Relaxed()}, {0.45f, kneel}, {1.2f, roar}, {2.5f, kneel}}, false, 2.5f, {}};
+    }
+    default: {  // points to the sky with one hand, then the other
+      Pose l = Relaxed();
+      l.R("LeftUpperArm", {-20, 0, -170}).R("RightUpperArm", {-30, 0, 40}).R("Head", {-25, 0, 0});
+      l.R("Hips", {0, 15, 0}).H({0, 0.03f, 0});
+      Pose r = Mirrored(l);
+      return {name, {{0, l}, {0.6f, r}, {1.2f, l}}, true, 1.2f, {}};
+    }
+  }
+}
+
+ClipPlan NotHappy() {
+  Pose head;
+  head.R("LeftUpperArm", {-30, 0, -150}).R("RightUpperArm", {-30, 0, 150});
+  head.R("LeftLowerArm", {-120, 0, 0}).R("RightLowerArm", {-120, 0, 0});
+  head.R("Head", {20, 0, 0}).R("Spine", {8, 0, 0});
+  Pose turn = head;
+  turn.R("Hips", {0, 25, 0}).R("Head", {30, 0, 0});
+  Pose slump = Relaxed();
+  slump.R("Head", {35, 0, 0}).R("Spine", {15, 0, 0}).R("Chest", {10, 0, 0});
+  return {"NotHappy-0",
+          {{0, Relaxed()}, {0.4f, head}, {1.4f, turn}, {2.4f, head}, {3.2f, slump}},
+          false,
+          3.2f,
+          {}};
+}
+
+ClipPlan Win() {
+  Pose down;
+  down.Squat(0.08f).R("LeftUpperArm", {-20, 0, -150}).R("RightUpperArm", {-20, 0, 150});
+  Pose up;
+  up.R("LeftUpperArm", {-10, 0, -170}).R("RightUpperArm", {-10, 0, 170}).H({0, 0.15f, 0});
+  up.R("LeftFoot", {25, 0, 0}).R("RightFoot", {25, 0, 0}).R("Head", {-20, 0, 0});
+  return {"Win", {{0, down}, {0.4f, up}, {0.8f, down}}, true, 0.8f, {}};
+}
+
+ClipPlan Lose() {
+  Pose a;
+  a.R("LeftUpperArm", {10, 0, -35}).R("RightUpperArm", {10, 0, 35});
+  a.R("LeftLowerArm", {-95, 0, 0}).R("RightLowerArm", {-95, 0, 0});  // hands on the hips
+  a.R("Head", {35, 0, 0}).R("Spine", {12, 0, 0}).R("Chest", {8, 0, 0});
+  Pose b = a;
+  b.R("Head", {38, -15, 0}).H({0, -0.01f, 0});
+  Pose c = a;
+  c.R("Head", {38, 15, 0});
+  return {"Lose", {{0, a}, {1.2f, b}, {2.4f, c}, {3.6f, a}}, true, 3.6f, {}};
+}
+
+// [SECTION] Keeper clips
+
+constexpr float kKeeperScale = kKeeperHeight / 1.8f;
+
+// The keeper's stance: knees bent, weight forward, gloves out in front.
+Pose Ready(float drop = 0.09f) {
+  Pose p;
+  p.Squat(drop * kKeeperScale, kKeeperScale).R("Spine", {14, 0, 0}).R("Head", {-10, 0, 0});
+  p.R("LeftUpperArm", {-28, 0, -28}).R("RightUpperArm", {-28, 0, 28});
+  p.R("LeftLowerArm", {-45, 0, 0}).R("RightLowerArm", {-45, 0, 0});
+  return p;
+}
+
+ClipPlan KeeperIdle(int n) {
+  const std::string name = "Idle-" + std::to_string(n);
+  if (n == 0) {  // bouncing on the toes
+    return {name, {{0, Ready()}, {0.45f, Ready(0.13f)}, {0.9f, Ready()}}, true, 0.9f, {}};
+  }
+  if (n == 1) {  // shuffling along the line
+    Pose l = Ready(), r = Ready();
+    l.H(l.hips + Vec3(0.1f, 0, 0)).Add("LeftUpperLeg", {0, 0, -6}).Add("RightUpperLeg", {0, 0, -6});
+    r.H(r.hips + Vec3(-0.1f, 0, 0)).Add("LeftUpperLeg", {0, 0, 6}).Add("RightUpperLeg", {0, 0, 6});
+    return {name, {{0, l}, {0.8f, r}, {1.6f, l}}, true, 1.6f, {}};
+  }
+  // Arms spread wide to fill the goal, a slow sway.
+  Pose a = Ready(0.07f), b = Ready(0.1f);
+  for (Pose* p : {&a, &b}) {
+    p->R("LeftUpperArm", {-10, 0, -70}).R("RightUpperArm", {-10, 0, 70});
+    p->R("LeftLowerArm", {-20, 0, 0}).R("RightLowerArm", {-20, 0, 0});
+  }
+  b.Add("Spine", {0, 0, 4}).Add("Head", {0, 8, 0});
+  return {name, {{0, a}, {1.1f, b}, {2.2f, a}}, true, 2.2f, {}};
+}
+
+// Degrees each arm leans in from straight overhead, bringing the gloves together.
+constexpr float kGloveTilt = 19;
+
+struct RigMeasures {
+  float hipsY;        // hips above the feet at rest
+  float hipsToHands;  // hips to the middle of the gloves with the arms straight overhead
+};
+
+RigMeasures Measure(const BoneMap& bones) {
+  auto y = [&](const char* n) {
+    const BoneMap::Entry* e = bones.Find(n);
+    return e ? e->restPosition : Vec3(0);
+  };
+  // Rest positions are local: sum up the chain to figure space.
+  Vec3 hips = y("Hips");
+  Vec3 shoulder = hips + y("Spine") + y("Chest") + y("RightShoulder") + y("RightUpperArm");
+  float arm = glm::length(y("RightLowerArm")) + glm::length(y("RightHand"));
+  RigMeasures m;
+  m.hipsY = hips.y;
+  m.hipsToHands = (shoulder.y - hips.y) + arm * std::cos(kGloveTilt * kRad) + 0.085f * kKeeperScale;
+  return m;
+}
+
+// Zones as the striker sees them: "Left" is +x (the keeper's right), rows from the grass up.
+struct Zone {
+  const char* name;
+  int column;  // +1 left, 0 middle, -1 right
+  int row;     // 0 down, 1 mid, 2 up
+};
+const Zone kZones[9] = {{"LeftDown", 1, 0},   {"LeftMid", 1, 1},   {"LeftUp", 1, 2},
+                        {"MidDown", 0, 0},    {"MidMid", 0, 1},    {"MidUp", 0, 2},
+                        {"RightDown", -1, 0}, {"RightMid", -1, 1}, {"RightUp", -1, 2}};
+
+Vec2 ZoneCentre(int column, int row) {
+  return {float(column) * kGoalWidth / 3, (float(row) + 0.5f) * kGoalHeight / 3};
+}
+
+// A dive to the side: the keeper springs off, lies out along the line with both gloves
+// overhead and reaches the zone's centre at kDiveReachSeconds, drifts on towards the post
+// and lands on the grass.
+ClipPlan SideDive(const Zone& z, const RigMeasures& m) {
+  const float s = float(z.column);
+  const Vec2 target = ZoneCentre(z.column, z.row);
+  // Degrees from upright, by row: low and middle dives fly flat at the zone's height, so the
+  // body covers the row from the feet to the gloves; high ones stretch up at a slant.
+  const float lean[3] = {86, 88, 55};
+  const float phi = lean[z.row];
+  const float reach = m.hipsToHands;
+  // Hips where the gloves' middle meets the target.
+  Vec2 hips = target - reach * Vec2(std::sin(phi * kRad) * s, std::cos(phi * kRad));
+  Vec3 offset(hips.x, hips.y - m.hipsY, 0.05f);
+
+  auto stretched = [&](float roll) {
+    Pose p;
+    p.R("Hips", {0, 0, -s * roll});
+    // Both arms overhead and leaning in, so the gloves close together: a ball aimed between
+    // them meets them instead of slipping through.
+    p.R("LeftUpperArm", {-8, 0, -180 - kGloveTilt}).R("RightUpperArm", {-8, 0, 180 + kGloveTilt});
+    p.R("LeftLowerArm", {-8, 0, 0}).R("RightLowerArm", {-8, 0, 0});
+    p.R("Head", {0, 0, s * 10});
+    // The spring leg (the far one) trails straight, the near knee tucks a little.
+    const std::string nearLeg = s > 0 ? "Right" : "Left", farLeg = s > 0 ? "Left" : "Right";
+    p.R(nearLeg + "UpperLeg", {-25, 0, 0}).R(nearLeg + "LowerLeg", {40, 0, 0});
+    p.R(farLeg + "UpperLeg", {5, 0, 0}).R(farLeg + "LowerLeg", {10, 0, 0});
+    return p;
+  };
+  Pose load = Ready(0.16f);
+  load.H(load.hips + Vec3(s * 0.08f, 0, 0)).R("Hips", {0, 0, -s * 6});
+  Pose out = stretched(phi);
+  out.H(offset);
+  Pose further = stretched(std::fmin(phi + 8, 90));
+  further.H(offset + Vec3(s * 0.22f, -0.1f, 0.05f));
+  Pose landed = stretched(88);
+  landed.H(Vec3(offset.x + s * 0.45f, 0.3f * kKeeperScale - m.hipsY, 0.1f));
+
+  return {z.name,
+          {{0, Ready()},
+           {0.1f, load},  // an even spring: a hard shot arrives before the gloves do
+           {kDiveReachSeconds, out},
+           {kDiveReachSeconds + 0.45f, further, Ease::InQuad},
+           {kDiveReachSeconds + 0.95f, landed},
+           {2.2f, landed}},
+          false,
+          2.2f,
+          {}};
+}
+
+ClipPlan MiddleDive(const Zone& z) {
+  if (z.row == 2) {  // springs straight up, gloves over the bar
+    Pose load = Ready(0.18f);
+    Pose up;
+    up.R("LeftUpperArm", {-12, 0, -180 - kGloveTilt})
+        .R("RightUpperArm", {-12, 0, 180 + kGloveTilt});
+    up.R("LeftFoot", {30, 0, 0}).R("RightFoot", {30, 0, 0}).R("Head", {-15, 0, 0});
+    up.H({0, 0.2f, 0.05f});
+    Pose hang = up;
+    hang.H({0, 0.14f, 0.05f});
+    return {z.name,
+            {{0, Ready()},
+             {0.1f, load, Ease::OutQuad},
+             {kDiveReachSeconds - 0.05f, up},
+             {0.8f, hang},
+             {1.15f, Ready(0.12f)},
+             {1.8f, Ready()}},
+            false,
+            1.8f,
+            {}};
+  }
+  if (z.row == 1) {  // stands up to it and gathers it at the chest
+    Pose catchIt = Ready(0.05f);
+    catchIt.R("LeftUpperArm", {-62, 0, -8}).R("RightUpperArm", {-62, 0, 8});
+    catchIt.R("LeftLowerArm", {-25, 0, 0}).R("RightLowerArm", {-25, 0, 0}).R("Spine", {10, 0, 0});
+    Pose hug = catchIt;
+    hug.R("LeftLowerArm", {-95, 0, 0}).R("RightLowerArm", {-95, 0, 0}).R("Spine", {22, 0, 0});
+    return {z.name,
+            {{0, Ready()}, {0.3f, catchIt}, {0.8f, catchIt}, {1.3f, hug}, {1.8f, hug}},
+            false,
+            1.8f,
+            {}};
+  }
+  // Down the middle: drops onto the knees and smothers the ball with both gloves.
+  Pose smother;
+  smother.R("LeftUpperLeg", {-30, 0, -12}).R("RightUpperLeg", {-30, 0, 12});
+  smother.R("LeftLowerLeg", {115, 0, 0}).R("RightLowerLeg", {115, 0, 0});
+  smother.R("LeftFoot", {40, 0, 0}).R("RightFoot", {40, 0, 0});
+  smother.R("Spine", {38, 0, 0}).R("Chest", {12, 0, 0}).R("Head", {-20, 0, 0});
+  smother.R("LeftUpperArm", {-35, 0, -12}).R("RightUpperArm", {-35, 0, 12});
+  smother.R("LeftLowerArm", {-10, 0, 0}).R("RightLowerArm", {-10, 0, 0});
+  smother.H({0, -0.5f * kKeeperScale, 0.12f});
+  return {z.name,
+          {{0, Ready()}, {0.1f, Ready(0.14f), Ease::OutQuad}, {0.42f, smother}, {1.8f, smother}},
+          false,
+          1.8f,
+          {}};
+}
+
+// [SECTION] Building the figures
+
+// A figure whose bones the clips are authored against (never shown, no animator).
+BoneMap ReferenceBones(float height) {
+  Scene scratch("figure-reference");
+  GameObject& root = scratch.CreateObject("Reference");
+  HumanoidOptions o;
+  o.height = height;
+  o.addAnimator = false;
+  return BuildHumanoid(root, o).bones;
+}
+
+AnimatorControllerPtr BuildStrikerController() {
+  BoneMap bones = ReferenceBones(kStrikerHeight);
+  auto c = std::make_shared<AnimatorController>();
+  c->defaultState = "Idle-0";
+  c->fadeSeconds = 0.15f;
+  auto add = [&](AnimationClipPtr clip) { c->Add(clip->name, clip); };
+  add(Make(bones, StrikerIdle()));
+  add(Make(bones, GaitCycle("Walk", 0.8f, 22, false)));  // about 1.6 m/s, the walk-in's pace
+  add(Make(bones, WalkBackward()));
+  add(Make(bones, DropBall()));
+  add(Make(bones, RunUpRightFoot()));
+  add(Make(bones, RunUpRightFoot(), true, "RRun"));
+  for (int n = 0; n < 5; ++n) add(Make(bones, Joy(n)));
+  add(Make(bones, NotHappy()));
+  add(Make(bones, Win()));
+  add(Make(bones, Lose()));
+  return c;
+}
+
+AnimatorControllerPtr BuildKeeperController() {
+  BoneMap bones = ReferenceBones(kKeeperHeight);
+  const RigMeasures m = Measure(bones);
+  auto c = std::make_shared<AnimatorController>();
+  c->defaultState = "Idle-0";
+  c->fadeSeconds = 0.08f;  // dives must start at once
+  auto add = [&](AnimationClipPtr clip) { c->Add(clip->name, clip); };
+  add(Make(bones, GaitCycle("Walk", 1.5f, 18, false)));  // the keeper strolls to the line
+  for (int n = 0; n < 3; ++n) add(Make(bones, KeeperIdle(n)));
+  for (const Zone& z : kZones) add(Make(bones, z.column == 0 ? MiddleDive(z) : SideDive(z, m)));
+  return c;
+}
+
+// A padded glove: a box a little larger than the hand, palm and fingers in one.
+MeshPtr GloveMesh() {
+  static const MeshPtr mesh = [] {
+    auto m = std::make_shared<Mesh>();
+    m->name = "Glove";
+    const Vec3 mn(-0.032f, -0.185f, -0.056f), mx(0.032f, 0.015f, 0.056f);
+    const Vec3 c = (mn + mx) * 0.5f;
+    m->submeshes.resize(1);
+    for (int axis = 0; axis < 3; ++axis)
+      for (float sign : {-1.f, 1.f}) {
+        Vec3 n(0);
+        n[axis] = sign;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        Vec3 corner[4];
+        for (int k = 0; k < 4; ++k) {
+          Vec3 p = c;
+          p[axis] = sign > 0 ? mx[axis] : mn[axis];
+          p[u] = (k == 1 || k == 2) ? mx[u] : mn[u];
+          p[v] = (k >= 2) ? mx[v] : mn[v];
+          corner[k] = p;
+        }
+        const uint32_t base = uint32_t(m->vertices.size());
+        for (const Vec3& p : corner) {
+          m->vertices.push_back(p);
+          m->normals.push_back(n);
+          m->uv.push_back(Vec2(0.5f));
+        }
+        // Wound so the face looks along its normal.
+        const bool flip = glm::dot(glm::cross(corner[1] - corner[0], corner[2] - corner[0]), n) < 0;
+        const uint32_t tri[6] = {0, 1, 2, 0, 2, 3};
+        for (int k = 0; k < 6; k += 3) {
+          m->submeshes[0].push_back(base + tri[k]);
+          m->submeshes[0].push_back(base + (flip ? tri[k + 2] : tri[k + 1]));
+          m->submeshes[0].push_back(base + (flip ? tri[k + 1] : tri[k + 2]));
+        }
+      }
     return m;
   }();
   return mesh;
 }
 
-MaterialPtr LitTexture(const TexturePtr& tex, const std::string& name) {
-  auto m = std::make_shared<Material>("Lit");
-  m->name = name;
-  m->SetMainTexture(tex);
-  return m;
-}
-
-}  // namespace
-
-// [SECTION] Hair models
-
-namespace {
-
-MeshPtr HairMesh(int i) {
-  auto m = std::make_shared<Mesh>();
-  m->name = "Hair" + std::to_string(i);
-  MeshBuilder mb(*m);
-  auto crop = [&] { mb.Box({0, 0.2f, -0.01f}, {0.23f, 0.11f, 0.25f}); };
-  switch (i % 10) {
-    case 0:
-      crop();
-      break;
-    case 1:
-      crop();
-      mb.Box({0, 0.2f, 0.12f}, {0.22f, 0.06f, 0.04f});
-      break;  // fringe
-    case 2:
-      mb.Box({0, 0.27f, -0.01f}, {0.05f, 0.1f, 0.25f});
-      break;  // mohawk
-    case 3:
-      mb.Sphere({0, 0.21f, -0.02f}, 0.17f, 10, 7);
-      break;  // afro
-    case 4:
-      crop();
-      mb.Box({0, 0.05f, -0.12f}, {0.23f, 0.3f, 0.05f});
-      break;  // long
-    case 5:   // spikes
-      for (int k = 0; k < 5; ++k)
-        mb.Box({-0.08f + 0.04f * float(k), 0.27f, -0.01f}, {0.035f, 0.09f, 0.2f},
-               Trs(Vec3(0), {0, 0, (k - 2) * 12.f}));
-      crop();
-      break;
-    case 6:
-      crop();
-      mb.Cylinder(0.035f, 0.22f, 6, Trs({0, 0.2f, -0.14f}, {160, 0, 0}));
-      break;
-    case 7:
-      crop();
-      mb.Sphere({0, 0.28f, -0.1f}, 0.07f, 8, 5);
-      break;  // bun
-    case 8:
-      crop();
-      mb.Box({0.06f, 0.26f, 0}, {0.12f, 0.05f, 0.24f});
-      break;  // side part
-    default:
-      mb.Box({0, 0.26f, -0.01f}, {0.22f, 0.1f, 0.24f});
-      break;  // flat top
-  }
-  return m;
-}
-
-Color HairColor(int i) {
-  const unsigned colours[] = {0x1b1b1b, 0x3b2314, 0x6b3e1e, 0xd4a017, 0xa52a2a,
-                              0xe8d8a8, 0x555555, 0x2b1d0e, 0xff6f00, 0x4a2c7a};
-  return Color::Hex(colours[(i * 3 + i / 10) % 10]);
-}
-
-const std::vector<MeshPtr>& HairMeshes() {
-  static const std::vector<MeshPtr> meshes = [] {
-    std::vector<MeshPtr> v;
-    for (int i = 0; i < kHairCount; ++i) v.push_back(HairMesh(i));
-    return v;
+MaterialPtr GloveMaterial() {
+  static const MaterialPtr mat = [] {
+    auto m = std::make_shared<Material>("Lit");
+    m->name = "Glove";
+    m->SetColor(Color::Hex(0xf5f5f5));
+    return m;
   }();
-  return meshes;
+  return mat;
+}
+
+Figure BuildFigure(Scene& scene, const FigureOptions& options, float height,
+                   const AnimatorControllerPtr& controller) {
+  GameObject& root = scene.CreateObject(options.name, options.parent);
+  root.transform().SetPosition(options.position);
+  root.transform().SetEulerAngles(Vec3(0, options.yaw, 0));
+  HumanoidOptions h;
+  h.height = height;
+  h.seed = options.seed;
+  h.skin = options.skin;
+  // White cloth: the outfit textures carry the colour.
+  h.shirt = h.sleeves = h.collar = h.shorts = h.shoes = h.socks = Color::White();
+  Figure f;
+  f.root = Ref<GameObject>(root);
+  f.rig = BuildHumanoid(root, h);
+  if (Transform* hair = f.rig.hair.get()) {
+    BuildHairModels(scene, *hair, height / 1.8f);
+    ShowHair(*hair, options.hair);
+  }
+  if (f.rig.animator) f.rig.animator->controller = controller;
+  return f;
 }
 
 }  // namespace
-
-GameObject& BuildFigure(Scene& scene, const std::string& name, Transform* parent, FigureRole role) {
-  GameObject& root = scene.CreateObject(name, parent);
-  GameObject& model = scene.CreateObject("Model", &root.transform());
-  GameObject& body = scene.CreateObject("Body", &model.transform());
-  GameObject& armature = scene.CreateObject("Armature", &root.transform());
-
-  std::vector<Transform*> bones(kBoneCount, nullptr);
-  for (int i = 0; i < kBoneCount; ++i) {
-    Transform* p = kBones[i].parent < 0 ? &armature.transform() : bones[size_t(kBones[i].parent)];
-    GameObject& b = scene.CreateObject(kBones[i].name, p);
-    b.transform().SetLocalPosition(kBones[i].local);
-    bones[size_t(i)] = &b.transform();
-  }
-
-  auto& smr = body.AddComponent<SkinnedMeshRenderer>();
-  smr.sharedMesh = BodyMesh();
-  for (Transform* b : bones) smr.bones.push_back(Ref<Transform>(b));
-  const OutfitTextures& o = Outfits();
-  const bool keeper = role == FigureRole::Keeper;
-  smr.sharedMaterials.push_back(LitTexture(o.skin, "Skin"));
-  for (int s = 1; s <= 4; ++s)
-    smr.sharedMaterials.push_back(LitTexture(keeper ? o.keeperKit : o.uniforms[0], "Shirt"));
-  smr.sharedMaterials.push_back(LitTexture(keeper ? o.shorts[3] : o.shorts[0], "Shorts"));
-  smr.sharedMaterials.push_back(LitTexture(o.shoes[0], "Shoes"));
-  smr.sharedMaterials.push_back(LitTexture(keeper ? o.socks[3] : o.socks[0], "Socks"));
-
-  // The hair models hang under the head, all hidden until the outfit picks one.
-  Transform* head = bones[13];
-  const auto& hairs = HairMeshes();
-  for (int i = 0; i < kHairCount; ++i) {
-    GameObject& h = scene.CreateObject("Hair" + std::to_string(i), head);
-    auto& r = h.AddComponent<MeshRenderer>();
-    r.mesh = hairs[size_t(i)];
-    auto mat = LitTexture(WhiteTexture(), "Hair");
-    mat->SetColor(HairColor(i));
-    r.sharedMaterials.push_back(mat);
-    h.SetActive(false);
-  }
-
-  auto& animator = root.AddComponent<Animator>();
-  switch (role) {
-    case FigureRole::Striker:
-      animator.controller = StrikerController();
-      break;
-    case FigureRole::Keeper:
-      animator.controller = KeeperController();
-      break;
-    case FigureRole::ResultModel:
-      animator.controller = ResultModelController();
-      break;
-  }
-  IKRig& ik = animator.ikRig;
-  ik.leftUpperArm = BonePath(9), ik.leftLowerArm = BonePath(10), ik.leftHand = BonePath(11);
-  ik.rightUpperArm = BonePath(14), ik.rightLowerArm = BonePath(15), ik.rightHand = BonePath(16);
-  ik.leftUpperLeg = BonePath(1), ik.leftLowerLeg = BonePath(2), ik.leftFoot = BonePath(3);
-  ik.rightUpperLeg = BonePath(4), ik.rightLowerLeg = BonePath(5), ik.rightFoot = BonePath(6);
-  ik.head = BonePath(13);
-  return root;
-}
-
-// [SECTION] Clips
-
-namespace {
-
-const std::string kHips = BonePath(0), kLUpLeg = BonePath(1), kLLeg = BonePath(2),
-                  kRUpLeg = BonePath(4), kRLeg = BonePath(5), kSpine = BonePath(7),
-                  kChest = BonePath(8), kLArm = BonePath(9), kLForeArm = BonePath(10),
-                  kRArm = BonePath(14), kRForeArm = BonePath(15), kHead = BonePath(13);
-const Vec3 kHipsRest{0, 0.95f, 0};
-
-AnimationClipPtr NewClip(const char* name, float length, bool loop) {
-  auto c = std::make_shared<AnimationClip>();
-  c->name = name;
-  c->length = length;
-  c->loop = loop;
-  return c;
-}
-
-// Arms hang slightly away from the body at rest.
-void RestArms(AnimationClip& c, float t) {
-  c.AddRotation(kLArm, t, {0, 0, -8});
-  c.AddRotation(kRArm, t, {0, 0, 8});
-  c.AddRotation(kLForeArm, t, {-10, 0, 0});
-  c.AddRotation(kRForeArm, t, {-10, 0, 0});
-}
-
-// A gait cycle of `period` seconds from `t0` to `t1`; legs swing by `swing` degrees.
-void Gait(AnimationClip& c, float t0, float t1, float period, float swing, bool backwards) {
-  float dir = backwards ? -1.f : 1.f;
-  int steps = int(std::round((t1 - t0) / (period * 0.5f)));
-  for (int k = 0; k <= steps; ++k) {
-    float t = t0 + float(k) * period * 0.5f;
-    float s = (k % 2 ? 1.f : -1.f) * swing * dir;
-    c.AddRotation(kLUpLeg, t, {s, 0, 0});
-    c.AddRotation(kRUpLeg, t, {-s, 0, 0});
-    c.AddRotation(kLLeg, t, {s < 0 ? 5.f : swing * 0.9f, 0, 0});
-    c.AddRotation(kRLeg, t, {s < 0 ? swing * 0.9f : 5.f, 0, 0});
-    c.AddRotation(kLArm, t, {-s * 0.7f, 0, -8});
-    c.AddRotation(kRArm, t, {s * 0.7f, 0, 8});
-    c.AddPosition(kHips, t, kHipsRest + Vec3(0, k % 2 ? 0.02f : -0.01f, 0));
-  }
-}
-
-AnimationClipPtr Idle(const char* name, float sway) {
-  auto c = NewClip(name, 2.f, true);
-  c->AddRotation(kSpine, 0, {0, 0, 0});
-  c->AddRotation(kSpine, 1, {sway, 0, 0});
-  c->AddRotation(kSpine, 2, {0, 0, 0});
-  c->AddPosition(kHips, 0, kHipsRest);
-  c->AddRotation(kLUpLeg, 0, {0, 0, 0});
-  c->AddRotation(kRUpLeg, 0, {0, 0, 0});
-  c->AddRotation(kLLeg, 0, {0, 0, 0});
-  c->AddRotation(kRLeg, 0, {0, 0, 0});
-  RestArms(*c, 0);
-  return c;
-}
-
-AnimationClipPtr RunUp(const char* name, bool rightFoot) {
-  float kick = KickEventTime(kRunUpDistance);
-  auto c = NewClip(name, kick + 0.6f, false);
-  Gait(*c, 0, kick - 0.3f, 0.5f, 35, false);
-  const std::string& leg = rightFoot ? kRUpLeg : kLUpLeg;
-  const std::string& knee = rightFoot ? kRLeg : kLLeg;
-  // Back-swing, strike, follow-through.
-  c->AddRotation(leg, kick - 0.15f, {45, 0, 0});
-  c->AddRotation(knee, kick - 0.15f, {80, 0, 0});
-  c->AddRotation(leg, kick, {-30, 0, 0}, Ease::OutQuad);
-  c->AddRotation(knee, kick, {5, 0, 0});
-  c->AddRotation(leg, kick + 0.3f, {-65, 0, 0});
-  c->AddRotation(leg, kick + 0.6f, {-10, 0, 0});
-  c->AddRotation(kSpine, kick - 0.15f, {-8, 0, 0});
-  c->AddRotation(kSpine, kick + 0.3f, {10, 0, 0});
-  c->AddEvent(kick, "ShootBall");
-  return c;
-}
-
-AnimationClipPtr Joy(int n) {
-  auto c = NewClip(("Joy" + std::to_string(n)).c_str(), 1.2f, true);
-  float lift = 150.f + 8.f * float(n);
-  c->AddRotation(kLArm, 0, {0, 0, -lift});
-  c->AddRotation(kRArm, 0, {0, 0, lift});
-  c->AddRotation(kLArm, 0.6f, {n % 2 ? -20.f : 0.f, 0, -lift + 30});
-  c->AddRotation(kRArm, 0.6f, {n % 2 ? 20.f : 0.f, 0, lift - 30});
-  c->AddRotation(kLArm, 1.2f, {0, 0, -lift});
-  c->AddRotation(kRArm, 1.2f, {0, 0, lift});
-  c->AddPosition(kHips, 0, kHipsRest);
-  c->AddPosition(kHips, 0.3f, kHipsRest + Vec3(0, n >= 2 ? 0.25f : 0.1f, 0));
-  c->AddPosition(kHips, 0.6f, kHipsRest);
-  c->AddRotation(kSpine, 0, {-10.f * float(n % 3), 0, 0});
-  return c;
-}
-
-AnimationClipPtr Sulk(const char* name) {
-  auto c = NewClip(name, 2.f, true);
-  c->AddRotation(kSpine, 0, {20, 0, 0});
-  c->AddRotation(kHead, 0, {25, 0, 0});
-  c->AddRotation(kLArm, 0, {-40, 0, -150});
-  c->AddRotation(kRArm, 0, {-40, 0, 150});
-  c->AddRotation(kLForeArm, 0, {-100, 0, 0});
-  c->AddRotation(kRForeArm, 0, {-100, 0, 0});
-  c->AddRotation(kHead, 1, {30, 15, 0});
-  c->AddRotation(kHead, 2, {25, 0, 0});
-  return c;
-}
-
-// A dive towards a zone. The keeper faces +z, so the striker's left ("Left…") is the keeper's
-// right, +x.
-AnimationClipPtr Dive(const char* zone) {
-  std::string z = zone;
-  float side = z.rfind("Left", 0) == 0 ? 1.f : z.rfind("Right", 0) == 0 ? -1.f : 0.f;
-  float height = z.find("Down") != std::string::npos ? 0.3f
-                 : z.find("Up") != std::string::npos ? 1.45f
-                                                     : 0.85f;
-  auto c = NewClip(zone, 1.4f, false);
-  c->AddPosition(kHips, 0, kHipsRest);
-  if (side != 0) {
-    c->AddPosition(kHips, 0.15f, kHipsRest + Vec3(0, -0.15f, 0));
-    c->AddPosition(kHips, 0.55f, Vec3(side * 1.5f, height, 0), Ease::OutQuad);
-    c->AddPosition(kHips, 1.4f, Vec3(side * 1.7f, 0.2f, 0));
-    c->AddRotation(kHips, 0, {0, 0, 0});
-    c->AddRotation(kHips, 0.55f, {0, 0, -side * (height > 1 ? 55.f : 75.f)});
-    c->AddRotation(kHips, 1.4f, {0, 0, -side * 88.f});
-    float arm = -side * (height > 1 ? 170.f : 120.f);
-    c->AddRotation(kLArm, 0.45f, {0, 0, side > 0 ? -170.f : arm});
-    c->AddRotation(kRArm, 0.45f, {0, 0, side > 0 ? -arm : 170.f});
-  } else {
-    float rise = height > 1 ? 0.5f : height < 0.5f ? -0.35f : 0.05f;
-    c->AddPosition(kHips, 0.15f, kHipsRest + Vec3(0, -0.15f, 0));
-    c->AddPosition(kHips, 0.5f, kHipsRest + Vec3(0, rise, 0), Ease::OutQuad);
-    c->AddPosition(kHips, 1.4f, kHipsRest + Vec3(0, height < 0.5f ? -0.35f : 0, 0));
-    float arm = height > 1 ? 170.f : height < 0.5f ? 30.f : 80.f;
-    c->AddRotation(kLArm, 0.4f, {height < 0.5f ? -40.f : -60.f, 0, -arm});
-    c->AddRotation(kRArm, 0.4f, {height < 0.5f ? -40.f : -60.f, 0, arm});
-    if (height < 0.5f) {
-      c->AddRotation(kLUpLeg, 0.5f, {-70, 0, -20});
-      c->AddRotation(kRUpLeg, 0.5f, {-70, 0, 20});
-      c->AddRotation(kLLeg, 0.5f, {110, 0, 0});
-      c->AddRotation(kRLeg, 0.5f, {110, 0, 0});
-    }
-  }
-  return c;
-}
-
-}  // namespace
-
-float KickEventTime(float distance) {
-  // The hips stop 0.45 m short of the ball's centre when the striking foot reaches it.
-  return std::max(0.2f, (distance - 0.45f) / 2.f);
-}
 
 AnimatorControllerPtr StrikerController() {
-  static AnimatorControllerPtr ctrl = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->Add("Idle-0", Idle("Idle-0", 3));
-    auto walk = NewClip("Walk", 1.f, true);
-    Gait(*walk, 0, 1, 1, 25, false);
-    c->Add("Walk", walk);
-    auto back = NewClip("Walk Backward", 1.f, true);
-    Gait(*back, 0, 1, 1, 20, true);
-    c->Add("Walk Backward", back);
-    auto drop = NewClip("DropBall", 1.767f, false);
-    drop->AddRotation(kSpine, 0, {0, 0, 0});
-    drop->AddRotation(kSpine, 0.8f, {40, 0, 0});
-    drop->AddRotation(kSpine, 1.767f, {0, 0, 0});
-    drop->AddRotation(kLArm, 0.8f, {-70, 0, -10});
-    drop->AddRotation(kRArm, 0.8f, {-70, 0, 10});
-    drop->AddRotation(kLArm, 1.767f, {0, 0, -8});
-    drop->AddRotation(kRArm, 1.767f, {0, 0, 8});
-    drop->AddPosition(kHips, 0, kHipsRest);
-    drop->AddPosition(kHips, 0.8f, kHipsRest + Vec3(0, -0.2f, 0));
-    drop->AddPosition(kHips, 1.767f, kHipsRest);
-    drop->AddEvent(0.85f, "DropBall");
-    c->Add("DropBall", drop);
-    c->Add("LRun", RunUp("LRun", true));
-    c->Add("RRun", RunUp("RRun", false));
-    for (int n = 0; n < 5; ++n) c->Add("Joy" + std::to_string(n), Joy(n));
-    c->Add("NotHappy-0", Sulk("NotHappy-0"));
-    c->Add("Win", Joy(0));
-    c->Add("Lose", Sulk("Lose"));
-    c->defaultState = "Idle-0";
-    return c;
-  }();
-  return ctrl;
+  static const AnimatorControllerPtr c = BuildStrikerController();
+  return c;
 }
 
 AnimatorControllerPtr KeeperController() {
-  static AnimatorControllerPtr ctrl = [] {
-    auto c = std::make_shared<AnimatorController>();
-    auto walk = NewClip("Walk", 1.f, true);
-    Gait(*walk, 0, 1, 1, 22, false);
-    c->Add("Walk", walk);
-    for (int i = 0; i < 3; ++i) {
-      std::string name = "Idle-" + std::to_string(i);
-      auto idle = NewClip(name.c_str(), 1.6f + 0.3f * float(i), true);
-      // The ready stance: knees bent, arms out, a little bounce.
-      idle->AddPosition(kHips, 0, kHipsRest + Vec3(0, -0.08f, 0));
-      idle->AddPosition(kHips, idle->length * 0.5f,
-                        kHipsRest + Vec3(0, -0.1f - 0.03f * float(i), 0));
-      idle->AddPosition(kHips, idle->length, kHipsRest + Vec3(0, -0.08f, 0));
-      idle->AddRotation(kSpine, 0, {12, 0, 0});
-      idle->AddRotation(kLUpLeg, 0, {-15, 0, -6});
-      idle->AddRotation(kRUpLeg, 0, {-15, 0, 6});
-      idle->AddRotation(kLLeg, 0, {25, 0, 0});
-      idle->AddRotation(kRLeg, 0, {25, 0, 0});
-      idle->AddRotation(kLArm, 0, {-20, 0, -35.f - 10.f * float(i)});
-      idle->AddRotation(kRArm, 0, {-20, 0, 35.f + 10.f * float(i)});
-      c->Add(name, idle);
-    }
-    for (const char* zone : {"LeftDown", "LeftMid", "LeftUp", "MidDown", "MidMid", "MidUp",
-                             "RightDown", "RightMid", "RightUp"})
-      c->Add(zone, Dive(zone));
-    c->defaultState = "Idle-0";
-    return c;
-  }();
-  return ctrl;
+  static const AnimatorControllerPtr c = BuildKeeperController();
+  return c;
 }
 
-AnimatorControllerPtr ResultModelController() {
-  static AnimatorControllerPtr ctrl = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->Add("Idle-0", Idle("Idle-0", 2));
-    c->Add("Win", Joy(3));
-    c->Add("Lose", Sulk("Lose"));
-    c->defaultState = "Idle-0";
-    return c;
-  }();
-  return ctrl;
+Vec2 DiveTarget(const std::string& zone) {
+  for (const Zone& z : kZones)
+    if (zone == z.name) return ZoneCentre(z.column, z.row);
+  return Vec2(0);
+}
+
+Figure BuildStriker(Scene& scene, const FigureOptions& options) {
+  Figure f = BuildFigure(scene, options, kStrikerHeight, StrikerController());
+  if (f.rig.body) DressFigure(*f.rig.body, options.outfit);
+  return f;
+}
+
+Figure BuildKeeper(Scene& scene, const FigureOptions& options) {
+  FigureOptions o = options;
+  if (o.name == FigureOptions{}.name) o.name = "GoalKeeper";
+  Figure f = BuildFigure(scene, o, kKeeperHeight, KeeperController());
+  if (SkinnedMeshRenderer* body = f.rig.body.get()) {
+    DressFigure(*body, o.outfit);
+    auto& mats = body->materials();
+    for (size_t slot = 1; slot <= 4 && slot < mats.size(); ++slot)
+      mats[slot]->SetMainTexture(KeeperKitTexture());
+  }
+  // Gloves over the hands, riding the hand bones (the body's own hands stay the collider).
+  for (const char* hand : {"LeftHand", "RightHand"}) {
+    Transform* bone = f.rig.Bone(hand);
+    if (!bone) continue;
+    GameObject& glove = scene.CreateObject("Glove", bone);
+    glove.SetLayer(f.root->layer());
+    glove.transform().SetLocalScale(Vec3(kKeeperScale));
+    auto& r = glove.AddComponent<MeshRenderer>();
+    r.mesh = GloveMesh();
+    r.sharedMaterials = {GloveMaterial()};
+  }
+  return f;
+}
+
+SkinnedMeshRenderer* KeeperCollisionBody(GameObject& keeperRoot) {
+  Transform* t = Child(&keeperRoot.transform(), {0, 1});
+  return t ? t->gameObject().GetComponent<SkinnedMeshRenderer>() : nullptr;
+}
+
+GameObject& BuildFigure(Scene& scene, const std::string& name, Transform* parent, FigureRole role) {
+  FigureOptions o;
+  o.name = name;
+  o.parent = parent;
+  Figure f = role == FigureRole::Keeper ? BuildKeeper(scene, o) : BuildStriker(scene, o);
+  return *f.root;
+}
+
+AnimatorControllerPtr ControllerFor(FigureRole role) {
+  return role == FigureRole::Keeper ? KeeperController() : StrikerController();
 }
 
 // [SECTION] Defenders

@@ -74,7 +74,7 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   GameObject& screen = UiNode(scene, "Screen", c, kStretch, {0, 0}, {0, 0});
   hud.screen = Ref<GameObject>(screen);
   GameObject& strip = UiNode(scene, "ScoreStrip", &screen.transform(), kTop, {0, -14}, {1240, 150});
-  AddImage(strip, PanelSprite(), kNavy);
+  AddPanel(strip, kNavy);
   LampRow(scene, strip, "MyLamps", -330);             // 0
   NamePlate(scene, strip, "MyName", -330, "Player");  // 1
   GameObject& myAv = UiNode(scene, "MyAvatar", &strip.transform(), kCenter, {-545, 0}, {124, 124});
@@ -87,8 +87,8 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   GameObject& vs = UiNode(scene, "Vs", &strip.transform(), kCenter, {0, 0}, {120, 100});
   AddTextChild(scene, vs, "VS", 54, kGold);
   if (mode == MatchMode::Test) {
-    // The test is the player's alone: the bot's half of the strip would only confuse.
-    Child(&strip.transform(), {5})->gameObject().SetActive(false);
+    // The test is the player's alone: the opponent's half of the strip would only confuse.
+    for (int i : {3, 4, 5, 6}) Child(&strip.transform(), {i})->gameObject().SetActive(false);
   }
 
   // screens[0]:1 — the aim stick.
@@ -118,14 +118,14 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   AddTextChild(scene, shootLabel, w.shoot, 40, kGold);
   GameObject& sliderObj =
       UiNode(scene, "CurveSlider", &shot.transform(), kBottomLeft, {0, 40}, {440, 80});
-  AddImage(sliderObj, PanelSprite(), kNavy, true);
+  AddPanel(sliderObj, kNavy, true);
   auto& slider = sliderObj.AddComponent<Slider>();
   slider.minValue = -1;
   slider.maxValue = 1;
   slider.SetValueWithoutNotify(0);
   hud.curveSlider = Ref<Slider>(slider);
   GameObject& track = UiNode(scene, "Track", &sliderObj.transform(), kCenter, {0, 0}, {380, 12});
-  AddImage(track, PanelSprite(), Color(1, 1, 1, 0.6f));
+  AddImage(track, nullptr, Color(1, 1, 1, 0.6f));
   GameObject& knobObj = UiNode(scene, "Handle", &sliderObj.transform(), kCenter, {0, 0}, {64, 64});
   AddImage(knobObj, CircleSprite(), kGold);
   auto& sk = sliderObj.AddComponent<SliderKnob>();
@@ -138,7 +138,7 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   // screens[0]:3 and :4 — who does what this turn.
   GameObject& keeperHint =
       UiNode(scene, "KeeperHint", &screen.transform(), kBottom, {0, 70}, {1100, 90});
-  AddImage(keeperHint, PanelSprite(), kNavy);
+  AddPanel(keeperHint, kNavy);
   AddTextChild(scene, keeperHint, w.keeperHint, 46, kGold);
   hud.detectGoalkeeper = Ref<GameObject>(keeperHint);
   GameObject& strikerHint =
@@ -151,7 +151,7 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   GameObject& dim = UiNode(scene, "Dim", &pause.transform(), kStretch, {0, 0}, {0, 0});
   AddImage(dim, nullptr, Color(0, 0, 0, 0), true);
   GameObject& question = UiNode(scene, "Question", &pause.transform(), kCenter, {0, 0}, {820, 420});
-  AddImage(question, PanelSprite(), kNavy);
+  AddPanel(question, kNavy);
   GameObject& qText = UiNode(scene, "Text", &question.transform(), kTop, {0, -40}, {760, 160});
   auto& qt = qText.AddComponent<Text>();
   qt.text = w.leave;
@@ -170,7 +170,7 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   GameObject& cdim = UiNode(scene, "Dim", &conn.transform(), kStretch, {0, 0}, {0, 0});
   AddImage(cdim, nullptr, Color(0, 0, 0, 0.75f), true);
   GameObject& box = UiNode(scene, "Box", &conn.transform(), kCenter, {0, 0}, {980, 460});
-  AddImage(box, PanelSprite(), kNavy);
+  AddPanel(box, kNavy);
   GameObject& title = UiNode(scene, "Icon", &box.transform(), kTop, {0, -24}, {120, 120});
   AddImage(title, CircleSprite(), Color::Hex(0xe63946));
   AddTextChild(scene, title, "!", 80);

@@ -118,7 +118,7 @@ BallParts BuildBall(Scene& scene, Transform* parent, Vec3 position) {
   mat->name = "AimArrow";
   mat->renderQueue = 3000;
   mat->SetMainTexture(WhiteTexture());
-  mat->SetColor("_Color", Color(1, 1, 1, 0.55f));
+  mat->SetColor("_Color", Color(1, 1, 1, 1));
   mat->SetColor("_FillColor", Color::Hex(0xffc72c));
   mat->SetFloat("_Fill", 0);
   smr.sharedMaterials.push_back(mat);
@@ -448,7 +448,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   if (penalty) keeper.transform().SetEulerAngles({0, -100, 0});
   keeper.AddComponent<MeshCollider>().SetMaterial({0.35f, 0.5f, 0});
   // The "Goalkeeper" trigger rides on the hips, so it follows the dive.
-  if (Transform* hips = Child(&keeper.transform(), {1, 0})) {
+  if (Transform* hips = Child(&keeper.transform(), {1})) {
     GameObject& t = Obj(scene, "KeeperTrigger", hips, {0, 0.15f, 0});
     t.tag = "Goalkeeper";
     t.AddComponent<BoxCollider>(Vec3(0.5f, 0.75f, 0.32f)).SetTrigger(true);

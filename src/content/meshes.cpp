@@ -88,13 +88,14 @@ void MeshBuilder::Box(Vec3 center, Vec3 size, const Mat4& m, uint32_t faces) {
          {size.x, size.y}, {0, size.y});
 }
 
-void MeshBuilder::Sphere(Vec3 center, float radius, int segments, int rings, const Mat4& m) {
+void MeshBuilder::Sphere(Vec3 center, float radius, int segments, int rings, const Mat4& m,
+                         float cap) {
   if (int(mesh_.submeshes.size()) <= submesh_) mesh_.submeshes.resize(size_t(submesh_) + 1);
   glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
   uint32_t base = uint32_t(mesh_.vertices.size());
   for (int r = 0; r <= rings; ++r) {
     float v = float(r) / float(rings);
-    float theta = v * 3.14159265f;
+    float theta = v * 3.14159265f * cap;
     for (int s = 0; s <= segments; ++s) {
       float u = float(s) / float(segments);
       float phi = u * 6.2831853f;

@@ -32,8 +32,9 @@ class MeshBuilder {
                 Vec2 uvC = {0.5f, 1});
   /// An axis-aligned box, transformed by `m`. `faces` masks the faces drawn (see kBox*).
   void Box(Vec3 center, Vec3 size, const Mat4& m = Mat4(1), uint32_t faces = 0x3f);
-  /// A UV sphere.
-  void Sphere(Vec3 center, float radius, int segments, int rings, const Mat4& m = Mat4(1));
+  /// A UV sphere; `cap` < 1 keeps only the top part (0.5: the upper half, a dome).
+  void Sphere(Vec3 center, float radius, int segments, int rings, const Mat4& m = Mat4(1),
+              float cap = 1);
   /// A cylinder along local y from y = 0 to `height`, with optional caps.
   void Cylinder(float radius, float height, int segments, const Mat4& m = Mat4(1),
                 bool caps = true);

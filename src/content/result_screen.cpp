@@ -57,7 +57,7 @@ ResultParts BuildResultScreen(Scene& scene, MatchMode mode) {
   GameObject& panel = UiNode(scene, "ResultCanvas", r, kStretch, {0, 0}, {0, 0});
   panel.AddComponent<Canvas>().sortingOrder = 10;
   GameObject& frame = UiNode(scene, "Panel", &panel.transform(), kCenter, {0, 30}, {760, 640});
-  AddImage(frame, PanelSprite(), Color(0.05f, 0.1f, 0.2f, 0.9f));
+  AddPanel(frame, Color(0.05f, 0.1f, 0.2f, 0.9f));
   GameObject& info = UiNode(scene, "Info", &frame.transform(), kStretch, {0, 0}, {0, 0});
   GameObject& myName = UiNode(scene, "MyName", &info.transform(), kTop, {-180, -40}, {360, 70});
   AddTextChild(scene, myName, "Player", 44);
@@ -81,7 +81,7 @@ ResultParts BuildResultScreen(Scene& scene, MatchMode mode) {
   }
   // P:0/1 the panel's own curtain, opaque until the screen opens.
   GameObject& pc = UiNode(scene, "Curtain", &frame.transform(), kStretch, {0, 0}, {0, 0});
-  AddImage(pc, PanelSprite(), Color(0.02f, 0.04f, 0.08f, 1));
+  AddPanel(pc, Color(0.02f, 0.04f, 0.08f, 1));
 
   GameObject& win = UiNode(scene, "WinRibbon", &panel.transform(), kCenter, {0, 380}, {820, 200});
   AddImage(win, RibbonSprite(true));

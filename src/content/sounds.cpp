@@ -1,169 +1,452 @@
-// A small synthesiser of our own: enveloped tones and filtered noise, mixed into clips.
+// Synthesised sounds. Each clip is made once from a fixed seed, so the same samples come out
+// every run; the whole set takes a few tens of milliseconds.
+//
+// [SECTION] Sample helpers
+// [SECTION] Hits and whistles
+// [SECTION] The crowd
+// [SECTION] The announcer
+
 #include "content/sounds.h"
 
-#include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 
+#include "platform/log.h"
 #include "platform/random.h"
+#include "platform/synth.h"
+
+#ifndef SPOTKICK_VOICES_DIR
+#define SPOTKICK_VOICES_DIR ""
+#endif
 
 namespace sk::content {
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr float kTau = 6.2831853f;
+constexpr float kTwoPi = 6.28318530718f;
+constexpr int kRate = synth::kSampleRate;
 
-AudioClipPtr Clip(const std::string& name, float seconds) {
+// [SECTION] Sample helpers
+
+// Hits keep the full rate for their clicks; the crowd, the cheer and the music have nothing
+// above a few kilohertz, so they are made at half the rate (the mixer resamples).
+constexpr int kAmbientRate = kRate / 2;
+
+AudioClipPtr Blank(const std::string& name, float seconds, int rate = kRate) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
-  c->sampleRate = kRate;
-  c->samples.assign(size_t(std::max(1.f, seconds * kRate)), 0.f);
+  c->sampleRate = rate;
+  c->samples.assign(size_t(seconds * float(rate)), 0.f);
   return c;
 }
 
-// Exponential decay after a short linear attack.
-float Env(float t, float attack, float decay) {
-  if (t < attack) return t / attack;
-  return std::exp(-(t - attack) / decay);
+// Attack, decay to a sustain level, release at the end; seconds, like synth::Envelope.
+struct Env {
+  float attack = 0.005f, decay = 0.05f, sustain = 0.7f, release = 0.08f;
+};
+float EnvAt(const Env& e, float t, float length) {
+  if (t < e.attack) return t / e.attack;
+  float level = t < e.attack + e.decay ? 1 - (1 - e.sustain) * (t - e.attack) / e.decay : e.sustain;
+  float untilEnd = length - t;
+  if (untilEnd < e.release) level *= std::fmax(untilEnd, 0.f) / e.release;
+  return level;
 }
 
-void AddTone(AudioClip& c, float start, float seconds, float hz, float toHz, float amp,
-             float attack, float decay) {
-  size_t s0 = size_t(start * kRate), n = size_t(seconds * kRate);
-  float phase = 0;
-  for (size_t i = 0; i < n && s0 + i < c.samples.size(); ++i) {
-    float t = float(i) / kRate;
-    float f = hz + (toHz - hz) * (t / seconds);
-    phase += kTau * f / kRate;
-    c.samples[s0 + i] += amp * Env(t, attack, decay) * std::sin(phase);
+enum class Wave { Sine, Square, Triangle, Saw };
+float WaveAt(Wave w, float phase) {  // phase in [0, 1)
+  switch (w) {
+    case Wave::Sine:
+      return std::sin(kTwoPi * phase);
+    case Wave::Square:
+      return phase < 0.5f ? 1.f : -1.f;
+    case Wave::Triangle:
+      return 4 * std::fabs(phase - 0.5f) - 1;
+    case Wave::Saw:
+      return 2 * phase - 1;
+  }
+  return 0;
+}
+
+// Adds a tone sweeping evenly in pitch from `hz` to `toHz`, starting `start` seconds in.
+void AddTone(AudioClip& c, float start, float seconds, float hz, float toHz, Wave wave,
+             float amplitude, const Env& env) {
+  const float rate = float(c.sampleRate);
+  const size_t from = size_t(start * rate), n = size_t(seconds * rate);
+  const double ratio = n > 1 ? std::pow(double(toHz) / double(hz), 1.0 / double(n - 1)) : 1.0;
+  double step = double(hz) / double(rate), phase = 0;
+  for (size_t i = 0; i < n && from + i < c.samples.size(); ++i) {
+    float t = float(i) / rate;
+    c.samples[from + i] += amplitude * EnvAt(env, t, seconds) * WaveAt(wave, float(phase));
+    phase += step;
+    phase -= std::floor(phase);
+    step *= ratio;
   }
 }
 
-// Noise through a one-pole low-pass (cutoff `lp` Hz), enveloped.
-void AddNoise(AudioClip& c, float start, float seconds, float lp, float amp, float attack,
-              float decay, uint64_t seed) {
-  Random rng(seed);
-  size_t s0 = size_t(start * kRate), n = size_t(seconds * kRate);
-  float a = 1 - std::exp(-kTau * lp / kRate), y = 0;
-  for (size_t i = 0; i < n && s0 + i < c.samples.size(); ++i) {
-    float t = float(i) / kRate;
-    y += a * (rng.Range(-1.f, 1.f) - y);
-    c.samples[s0 + i] += amp * Env(t, attack, decay) * y;
+// Adds a decaying sine partial (a struck object's mode), by a rotating phasor.
+void AddPartial(AudioClip& c, float hz, float amplitude, float decaySeconds, float start = 0) {
+  const double rate = double(c.sampleRate);
+  const size_t from = size_t(double(start) * rate);
+  const double w = double(kTwoPi) * double(hz) / rate,
+               k = std::exp(-1.0 / (double(decaySeconds) * rate));
+  const double cr = std::cos(w) * k, ci = std::sin(w) * k;
+  double re = 0, im = double(amplitude);  // starts at sin(0) = 0, rising
+  for (size_t i = from; i < c.samples.size(); ++i) {
+    c.samples[i] += float(re);
+    double nr = re * cr - im * ci;
+    im = re * ci + im * cr;
+    re = nr;
   }
 }
 
-void Normalize(AudioClip& c, float peak) {
-  float m = 0;
-  for (float s : c.samples) m = std::max(m, std::abs(s));
-  if (m > 1e-6f)
-    for (float& s : c.samples) s *= peak / m;
+// Adds band-limited noise whose peak is `amplitude`, shaped by `env`.
+void AddNoise(AudioClip& c, float start, float seconds, uint64_t seed, float lowHz, float highHz,
+              float amplitude, const Env& env) {
+  AudioClip n;
+  n.sampleRate = c.sampleRate;
+  n.samples.resize(size_t(seconds * float(c.sampleRate)));
+  uint64_t x = seed * 0x9e3779b97f4a7c15ull + 1;
+  for (float& v : n.samples) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    v = float(double(x >> 11) / double(1ull << 53)) * 2 - 1;
+  }
+  if (lowHz > 0) synth::HighPass(n, lowHz);
+  if (highHz > 0) synth::LowPass(n, highHz);
+  synth::Normalize(n, amplitude);
+  const size_t from = size_t(start * float(c.sampleRate));
+  for (size_t i = 0; i < n.samples.size() && from + i < c.samples.size(); ++i)
+    c.samples[from + i] += n.samples[i] * EnvAt(env, float(i) / float(c.sampleRate), seconds);
 }
 
-// A crowd bed: many low-passed noise layers with slow swells.
-AudioClipPtr Crowd(const std::string& name, float seconds, uint64_t seed, float swell) {
-  auto c = Clip(name, seconds);
-  Random rng(seed);
-  AddNoise(*c, 0, seconds, 700, 0.6f, 0.3f, 1e6f, seed);
-  AddNoise(*c, 0, seconds, 2500, 0.15f, 0.3f, 1e6f, seed + 1);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = float(i) / kRate;
-    float mod = 0.75f + 0.25f * std::sin(kTau * t / seconds * swell + float(seed));
-    float edge = std::min({1.f, t / 0.3f, (seconds - t) / 0.3f});
-    c->samples[i] *= mod * edge;
-  }
-  (void)rng;
-  Normalize(*c, 0.5f);
+void Finish(AudioClip& c, float peak) {
+  for (float& s : c.samples) s = std::fmax(-1.f, std::fmin(1.f, s));
+  synth::Normalize(c, peak);
+}
+
+// [SECTION] Hits and whistles
+
+AudioClipPtr MakeKick() {
+  auto c = Blank("Kick", 0.35f);
+  // The boot's thump: a fast downward sweep with a sharp decay, then the leather's slap and
+  // the lace click on top.
+  AddTone(*c, 0, 0.22f, 170, 48, Wave::Sine, 0.9f, {0.001f, 0.08f, 0.15f, 0.1f});
+  AddNoise(*c, 0, 0.06f, 5, 400, 2500, 0.55f, {0.001f, 0.02f, 0.2f, 0.03f});
+  AddNoise(*c, 0, 0.012f, 6, 3000, 0, 0.3f, {0.0005f, 0.004f, 0.2f, 0.006f});
+  Finish(*c, 0.95f);
   return c;
 }
 
-// Announcer stand-in: a rising "GO-AL" of two vowels (formant-ish tone stacks).
-AudioClipPtr Announcer(const std::string& name, float pitch, float length) {
-  auto c = Clip(name, length);
-  for (float h : {1.f, 2.f, 3.f, 5.f}) {
-    AddTone(*c, 0, length * 0.35f, 180 * pitch * h, 200 * pitch * h, 0.3f / h, 0.02f, 0.3f);
-    AddTone(*c, length * 0.3f, length * 0.7f, 220 * pitch * h, 170 * pitch * h, 0.35f / h, 0.05f,
-            length * 0.4f);
-  }
-  AddNoise(*c, 0, length, 3000, 0.05f, 0.01f, 0.5f, 99);
-  Normalize(*c, 0.8f);
+AudioClipPtr MakePost() {
+  auto c = Blank("Post", 1.3f);
+  // Aluminium rings in a few inharmonic modes that die away at different rates.
+  const float modes[][3] = {{523, 0.5f, 0.9f},
+                            {1397, 0.35f, 0.55f},
+                            {2614, 0.22f, 0.35f},
+                            {3931, 0.14f, 0.22f},
+                            {5210, 0.08f, 0.12f}};
+  for (auto& m : modes) AddPartial(*c, m[0], m[1], m[2]);
+  AddNoise(*c, 0, 0.05f, 9, 800, 6000, 0.7f, {0.0005f, 0.015f, 0.2f, 0.03f});
+  Finish(*c, 0.9f);
   return c;
 }
+
+AudioClipPtr MakeBoard() {
+  auto c = Blank("Board", 0.45f);
+  // A hollow panel: a low boom, a mid knock and a short rattle.
+  AddPartial(*c, 110, 0.7f, 0.09f);
+  AddPartial(*c, 235, 0.45f, 0.06f);
+  AddNoise(*c, 0, 0.12f, 12, 150, 1200, 0.7f, {0.001f, 0.03f, 0.3f, 0.08f});
+  AddNoise(*c, 0.03f, 0.2f, 13, 1500, 5000, 0.1f, {0.005f, 0.05f, 0.3f, 0.14f});
+  Finish(*c, 0.9f);
+  return c;
+}
+
+// A pea whistle: a bright tone warbled by the pea, with breath noise under it.
+AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float, float>>& blasts,
+                     uint64_t seed, int rate = kRate) {
+  float total = 0;
+  for (auto& [start, length] : blasts) total = std::fmax(total, start + length);
+  auto c = Blank(name, total + 0.05f, rate);
+  const float fr = float(rate);
+  for (auto& [start, length] : blasts) {
+    const size_t from = size_t(start * fr), n = size_t(length * fr);
+    float phase = 0;
+    for (size_t i = 0; i < n && from + i < c->samples.size(); ++i) {
+      float t = float(i) / fr;
+      float warble = std::sin(kTwoPi * 31.f * t);
+      phase += (2950.f + 180.f * warble) / fr;
+      phase -= std::floor(phase);
+      float env = std::fmin(1.f, t / 0.015f) * std::fmin(1.f, (length - t) / 0.04f);
+      float am = 0.75f + 0.25f * warble;
+      c->samples[from + i] +=
+          env * am * (0.8f * std::sin(kTwoPi * phase) + 0.12f * std::sin(2 * kTwoPi * phase));
+    }
+    AddNoise(*c, start, length, seed, 2000, 6000, 0.06f, {0.015f, 0.05f, 1.f, 0.04f});
+  }
+  synth::HighPass(*c, 600);
+  Finish(*c, 0.8f);
+  return c;
+}
+
+// [SECTION] The crowd
+
+// A stand full of people talking: band-limited noise whose loudness drifts slowly, with
+// voices rising and falling in it. The clip's end is blended into its start so it loops
+// without a seam.
+AudioClipPtr MakeMurmur(int take) {
+  const float seconds = 5.f, blend = 0.5f;
+  const uint64_t seed = 100 + uint64_t(take) * 17;
+  auto raw = Blank("murmur", seconds + blend, kAmbientRate);
+  AddNoise(*raw, 0, seconds + blend, seed, 180, 1400, 0.8f, {0.0001f, 0.0001f, 1.f, 0.0001f});
+  Random r(seed);
+  // Slow swells: a few sines at unrelated rates, worked out once per block of samples.
+  float rate[3], off[3];
+  for (int k = 0; k < 3; ++k) {
+    rate[k] = r.Range(0.07f, 0.45f);
+    off[k] = r.Range(0.f, kTwoPi);
+  }
+  constexpr size_t kBlock = 256;
+  for (size_t b = 0; b < raw->samples.size(); b += kBlock) {
+    float t = float(b) / float(kAmbientRate);
+    float swell = 0.75f;
+    for (int k = 0; k < 3; ++k) swell += 0.09f * std::sin(kTwoPi * rate[k] * t + off[k]);
+    for (size_t i = b; i < std::min(b + kBlock, raw->samples.size()); ++i) raw->samples[i] *= swell;
+  }
+  // Shouts here and there: short vowel-like buzzes, softened.
+  auto shouts = Blank("shouts", seconds + blend, kAmbientRate);
+  for (int v = 0; v < 9; ++v) {
+    float hz = r.Range(180.f, 420.f), len = r.Range(0.25f, 0.7f);
+    AddTone(*shouts, r.Range(0.f, seconds), len, hz, hz * r.Range(0.8f, 1.3f), Wave::Saw, 0.07f,
+            {0.06f, 0.1f, 0.7f, 0.15f});
+  }
+  synth::LowPass(*shouts, 1100);
+  for (size_t i = 0; i < raw->samples.size(); ++i) raw->samples[i] += shouts->samples[i];
+  auto c = Blank("Crowd" + std::to_string(take), seconds, kAmbientRate);
+  const size_t n = c->samples.size(), b = size_t(blend * float(kAmbientRate));
+  for (size_t i = 0; i < n; ++i) c->samples[i] = raw->samples[i];
+  for (size_t i = 0; i < b; ++i) {
+    float w = float(i) / float(b);  // the tail past the end fades into the head
+    c->samples[i] = raw->samples[i] * w + raw->samples[n + i] * (1 - w);
+  }
+  Finish(*c, 0.6f);
+  return c;
+}
+
+AudioClipPtr MakeCheer() {
+  auto c = Blank("Cheer", 4.5f, kAmbientRate);
+  AddNoise(*c, 0, 4.5f, 211, 250, 3200, 0.8f, {0.35f, 0.6f, 0.75f, 1.8f});
+  Random r(212);
+  // Whistles and screams over the roar.
+  for (int k = 0; k < 10; ++k) {
+    float hz = r.Range(1800.f, 3200.f);
+    AddTone(*c, r.Range(0.2f, 3.0f), r.Range(0.2f, 0.6f), hz, hz * r.Range(0.85f, 1.2f), Wave::Sine,
+            0.06f, {0.03f, 0.05f, 0.8f, 0.1f});
+  }
+  auto shouts = Blank("shouts", 4.5f, kAmbientRate);
+  for (int k = 0; k < 12; ++k) {
+    float hz = r.Range(250.f, 600.f);
+    AddTone(*shouts, r.Range(0.1f, 2.8f), r.Range(0.4f, 1.0f), hz, hz * 1.3f, Wave::Saw, 0.06f,
+            {0.08f, 0.1f, 0.7f, 0.3f});
+  }
+  synth::LowPass(*shouts, 1600);
+  for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] += shouts->samples[i];
+  Finish(*c, 0.85f);
+  return c;
+}
+
+AudioClipPtr MakeStart() {
+  auto whistle = Whistle("whistle", {{0.0f, 0.25f}, {0.4f, 1.1f}}, 301, kAmbientRate);
+  auto c = Blank("Start", 3.0f, kAmbientRate);
+  for (size_t i = 0; i < whistle->samples.size() && i < c->samples.size(); ++i)
+    c->samples[i] += whistle->samples[i];
+  AddNoise(*c, 0.5f, 2.4f, 302, 250, 2800, 0.45f, {0.6f, 0.4f, 0.7f, 1.0f});
+  Finish(*c, 0.85f);
+  return c;
+}
+
+// A light four-bar loop: bass on the beat, a plucked chord on the off-beat, a soft hat.
+AudioClipPtr MakeMusic() {
+  const float bar = 2.f;
+  auto c = Blank("Music", bar * 4, kAmbientRate);
+  const float roots[4] = {98.f, 130.8f, 110.f, 146.8f};  // G, C, A, D
+  for (int b = 0; b < 4; ++b) {
+    for (int beat = 0; beat < 4; ++beat) {
+      const float t = float(b) * bar + float(beat) * bar / 4;
+      AddTone(*c, t, 0.4f, roots[b], roots[b], Wave::Triangle, 0.5f, {0.005f, 0.12f, 0.3f, 0.15f});
+      for (float ratio : {2.f, 2.52f, 3.f})
+        AddTone(*c, t + bar / 8, 0.22f, roots[b] * ratio, roots[b] * ratio, Wave::Square, 0.05f,
+                {0.003f, 0.06f, 0.2f, 0.1f});
+      AddNoise(*c, t + bar / 8, 0.05f, 700 + uint64_t(b * 4 + beat), 6000, 0, 0.1f,
+               {0.001f, 0.02f, 0.1f, 0.02f});
+    }
+  }
+  synth::LowPass(*c, 5000);
+  Finish(*c, 0.5f);
+  return c;
+}
+
+// [SECTION] The announcer
+
+struct Line {
+  const char* file;  // WAV rendered at build time, in the voices folder
+  const char* name;  // clip name
+  float pitchHz;     // the stand-in's voice
+  int syllables;     // the stand-in's rhythm
+  bool excited;
+};
+
+// A stand-in for a spoken line when no WAV was rendered: a voiced buzz, syllable by syllable,
+// through a mouth-like filter, with the pitch rising on an excited line.
+AudioClipPtr StandIn(const Line& line) {
+  const float syllable = line.excited ? 0.32f : 0.22f;
+  const float seconds = syllable * float(line.syllables) + 0.4f;
+  auto c = Blank(line.name, seconds, kAmbientRate);
+  Random r(uint64_t(line.pitchHz * 10) + uint64_t(line.syllables));
+  for (int s = 0; s < line.syllables; ++s) {
+    bool last = s + 1 == line.syllables;
+    float hz = line.pitchHz * r.Range(0.92f, 1.1f) * (line.excited && last ? 1.25f : 1.f);
+    float to = hz * (line.excited ? r.Range(1.0f, 1.2f) : r.Range(0.85f, 1.0f));
+    float len = syllable * (last ? (line.excited ? 2.2f : 1.4f) : 0.9f);
+    AddTone(*c, 0.05f + syllable * float(s), len, hz, to, Wave::Saw, 0.5f,
+            {0.02f, 0.05f, 0.8f, 0.06f});
+  }
+  synth::LowPass(*c, 1400);
+  synth::HighPass(*c, 120);
+  Finish(*c, 0.8f);
+  c->name = std::string(line.name) + " (stand-in)";
+  return c;
+}
+
+AudioClipPtr Spoken(const Line& line, const std::string& dir) {
+  namespace fs = std::filesystem;
+  const fs::path path = fs::path(dir) / line.file;
+  std::error_code ec;
+  if (!dir.empty() && fs::exists(path, ec)) {
+    if (AudioClipPtr clip = synth::LoadWav(path.string(), line.name)) {
+      synth::Normalize(*clip, 0.9f);
+      return clip;
+    }
+  }
+  return StandIn(line);
+}
+
+const Line kNormalGoal{"normal_goal.wav", "NormalGoal", 170, 3, true};
+const Line kAwesome1{"awesome_goal_1.wav", "AwesomeGoal1", 190, 5, true};
+const Line kAwesome2{"awesome_goal_2.wav", "AwesomeGoal2", 200, 8, true};
+const Line kFirstPenalty{"first_penalty.wav", "FirstPenalty", 150, 7, false};
+const Line kPenalty{"penalty.wav", "Penalty", 160, 3, true};
+const Line* const kLines[] = {&kNormalGoal, &kAwesome1, &kAwesome2, &kFirstPenalty, &kPenalty};
 
 }  // namespace
 
+std::string VoicesDirectory() {
+  // A packaged game may point at its own copy of the lines.
+  if (const char* dir = std::getenv("SPOTKICK_VOICES_DIR"); dir && *dir) return dir;
+  return SPOTKICK_VOICES_DIR;
+}
+
+AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir) {
+  for (const Line* l : kLines)
+    if (line == l->name) return Spoken(*l, voicesDir);
+  return nullptr;
+}
+
+bool IsSpokenLine(const AudioClip& clip) {
+  return clip.name.find("(stand-in)") == std::string::npos;
+}
+
+AudioClipPtr KickSound() {
+  static const AudioClipPtr c = MakeKick();
+  return c;
+}
+AudioClipPtr PostSound() {
+  static const AudioClipPtr c = MakePost();
+  return c;
+}
+AudioClipPtr BoardSound() {
+  static const AudioClipPtr c = MakeBoard();
+  return c;
+}
+AudioClipPtr WhistleSound() {
+  static const AudioClipPtr c =
+      Whistle("Whistle", {{0.0f, 0.18f}, {0.26f, 0.18f}, {0.52f, 0.7f}}, 41);
+  return c;
+}
+AudioClipPtr PenaltyWhistleSound() {
+  static const AudioClipPtr c = Whistle("PenaltyWhistle", {{0.0f, 0.45f}}, 42);
+  return c;
+}
+AudioClipPtr StartSound() {
+  static const AudioClipPtr c = MakeStart();
+  return c;
+}
+const std::vector<AudioClipPtr>& CrowdMurmurs() {
+  static const std::vector<AudioClipPtr> takes = {MakeMurmur(0), MakeMurmur(1), MakeMurmur(2)};
+  return takes;
+}
+AudioClipPtr CheerSound() {
+  static const AudioClipPtr c = MakeCheer();
+  return c;
+}
+AudioClipPtr ButtonClickSound() {
+  static const AudioClipPtr c = [] {
+    auto clip = Blank("Click", 0.05f);
+    AddTone(*clip, 0, 0.05f, 1250, 900, Wave::Triangle, 0.6f, {0.001f, 0.02f, 0.3f, 0.02f});
+    return clip;
+  }();
+  return c;
+}
+
+AudioClipPtr MusicLoop() {
+  static const AudioClipPtr c = MakeMusic();
+  return c;
+}
+
 const MatchSounds& Sounds() {
-  static const MatchSounds sounds = [] {
+  static const MatchSounds all = [] {
     MatchSounds s;
-    s.kick = Clip("Kick", 0.25f);
-    AddTone(*s.kick, 0, 0.25f, 150, 50, 0.9f, 0.002f, 0.05f);
-    AddNoise(*s.kick, 0, 0.08f, 4000, 0.5f, 0.001f, 0.015f, 1);
-    Normalize(*s.kick, 0.95f);
-
-    s.post = Clip("Post", 1.2f);
-    for (float f : {523.f, 1307.f, 2110.f, 3340.f})
-      AddTone(*s.post, 0, 1.2f, f, f, 0.3f, 0.001f, 0.35f * 523.f / f + 0.05f);
-    AddNoise(*s.post, 0, 0.05f, 6000, 0.4f, 0.001f, 0.01f, 2);
-    Normalize(*s.post, 0.85f);
-
-    s.board = Clip("Board", 0.35f);
-    AddNoise(*s.board, 0, 0.35f, 900, 0.9f, 0.001f, 0.06f, 3);
-    AddTone(*s.board, 0, 0.3f, 110, 80, 0.5f, 0.001f, 0.08f);
-    Normalize(*s.board, 0.85f);
-
-    s.whistle = Clip("Whistle", 0.9f);
-    for (size_t i = 0; i < s.whistle->samples.size(); ++i) {
-      float t = float(i) / kRate;
-      float f = 2900 + 120 * std::sin(kTau * 28 * t);  // the pea's trill
-      float edge = std::min({1.f, t / 0.02f, (0.9f - t) / 0.05f});
-      s.whistle->samples[i] = 0.5f * edge * std::sin(kTau * f * t);
-    }
-    AddNoise(*s.whistle, 0, 0.9f, 5000, 0.08f, 0.02f, 1e6f, 4);
-
-    s.cheer = Crowd("Cheer", 3.f, 11, 0.5f);
-    for (size_t i = 0; i < s.cheer->samples.size(); ++i) {
-      float t = float(i) / kRate;
-      s.cheer->samples[i] *= 0.4f + 0.6f * std::min(1.f, t / 0.4f);
-    }
-    Normalize(*s.cheer, 0.9f);
-
-    s.penalty = Clip("Penalty", 0.6f);
-    AddTone(*s.penalty, 0, 0.3f, 660, 660, 0.5f, 0.005f, 0.12f);
-    AddTone(*s.penalty, 0.15f, 0.45f, 880, 880, 0.5f, 0.005f, 0.18f);
-
-    s.start = Clip("Start", 1.6f);
-    const float chord[] = {392, 494, 587, 784};
-    for (int k = 0; k < 4; ++k)
-      AddTone(*s.start, 0.12f * float(k), 1.6f - 0.12f * float(k), chord[k], chord[k], 0.3f, 0.01f,
-              0.5f);
-    Normalize(*s.start, 0.8f);
-
-    s.firstPenalty = Clip("FirstPenalty", 1.2f);
-    AddTone(*s.firstPenalty, 0, 0.25f, 2900, 2950, 0.5f, 0.01f, 1e6f);
-    AddTone(*s.firstPenalty, 0.35f, 0.8f, 2900, 3000, 0.5f, 0.01f, 1e6f);
-    for (size_t i = size_t(0.25f * kRate); i < size_t(0.35f * kRate); ++i)
-      s.firstPenalty->samples[i] *= 0.2f;
-
-    s.normalGoal = Announcer("NormalGoal", 1.f, 1.4f);
-    s.awesomeGoal1 = Announcer("AwesomeGoal1", 1.2f, 2.2f);
-    s.awesomeGoal2 = Announcer("AwesomeGoal2", 1.35f, 2.6f);
-
-    // A light four-bar loop for the music source.
-    s.music = Clip("Music", 8.f);
-    const float bass[] = {98, 98, 131, 147};
-    for (int bar = 0; bar < 4; ++bar)
-      for (int beat = 0; beat < 4; ++beat) {
-        float t = float(bar * 4 + beat) * 0.5f;
-        AddTone(*s.music, t, 0.45f, bass[bar], bass[bar], 0.35f, 0.005f, 0.15f);
-        AddTone(*s.music, t + 0.25f, 0.2f, bass[bar] * 4, bass[bar] * 4, 0.08f, 0.002f, 0.05f);
-      }
-    Normalize(*s.music, 0.5f);
-
-    s.crowd = {Crowd("Crowd0", 4.f, 21, 1.f), Crowd("Crowd1", 5.f, 22, 1.5f),
-               Crowd("Crowd2", 4.5f, 23, 2.f)};
+    s.kick = KickSound();
+    s.post = PostSound();
+    s.board = BoardSound();
+    s.whistle = WhistleSound();
+    s.cheer = CheerSound();
+    s.penalty = PenaltyWhistleSound();
+    s.start = StartSound();
+    s.firstPenalty = FirstPenaltyLine();
+    s.normalGoal = NormalGoalLine();
+    s.awesomeGoal1 = AwesomeGoalLine1();
+    s.awesomeGoal2 = AwesomeGoalLine2();
+    s.music = MusicLoop();
+    s.crowd = CrowdMurmurs();
+    s.penaltyLine = PenaltyLine();
     return s;
   }();
-  return sounds;
+  return all;
+}
+
+AudioClipPtr NormalGoalLine() {
+  static const AudioClipPtr c = Spoken(kNormalGoal, VoicesDirectory());
+  return c;
+}
+AudioClipPtr AwesomeGoalLine1() {
+  static const AudioClipPtr c = Spoken(kAwesome1, VoicesDirectory());
+  return c;
+}
+AudioClipPtr AwesomeGoalLine2() {
+  static const AudioClipPtr c = Spoken(kAwesome2, VoicesDirectory());
+  return c;
+}
+AudioClipPtr FirstPenaltyLine() {
+  static const AudioClipPtr c = Spoken(kFirstPenalty, VoicesDirectory());
+  return c;
+}
+AudioClipPtr PenaltyLine() {
+  static const AudioClipPtr c = Spoken(kPenalty, VoicesDirectory());
+  return c;
 }
 
 }  // namespace sk::content

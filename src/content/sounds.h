@@ -1,21 +1,71 @@
-// The match's sounds, synthesised: the kick, posts, boards, whistle, crowd, cheer, the turn
-// jingle, the start and first-penalty calls, the announcer's goal lines and the music.
+// The game's sounds, made in code on first use and kept for the life of the process: ball,
+// post and board hits, the referee's whistle, the crowd, and the announcer's lines.
+//
+// The announcer's spoken lines are rendered at build time with espeak-ng when it is
+// installed (src/content/voices); the clip loads that WAV and falls back to a synthesised
+// stand-in when the file is missing, so the game always has every clip.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
 
 namespace sk::content {
 
+/// The ball struck by the boot.
+AudioClipPtr KickSound();
+/// The ball ringing off a post or the bar.
+AudioClipPtr PostSound();
+/// The ball thudding into an advertising board.
+AudioClipPtr BoardSound();
+/// The referee's whistle when the ball goes out.
+AudioClipPtr WhistleSound();
+/// The short blast before each penalty.
+AudioClipPtr PenaltyWhistleSound();
+/// The long whistle and the crowd's roar as the match starts.
+AudioClipPtr StartSound();
+/// The crowd's murmur, loopable: a few takes so the stands never repeat one clip twice in a
+/// row.
+const std::vector<AudioClipPtr>& CrowdMurmurs();
+/// The crowd's cheer for a goal.
+AudioClipPtr CheerSound();
+/// A menu button's click.
+AudioClipPtr ButtonClickSound();
+
+/// The match's background music: a light loop.
+AudioClipPtr MusicLoop();
+
+/// The announcer. The ordinary goal line plays in every language; the two "awesome" lines
+/// are Turkish and play for goals in the top corners.
+AudioClipPtr NormalGoalLine();
+AudioClipPtr AwesomeGoalLine1();
+AudioClipPtr AwesomeGoalLine2();
+/// "Here comes the first penalty", as the intro of the penalty match ends.
+AudioClipPtr FirstPenaltyLine();
+/// "Penalty!".
+AudioClipPtr PenaltyLine();
+
+/// The announcer's lines by name: "NormalGoal", "AwesomeGoal1", "AwesomeGoal2",
+/// "FirstPenalty", "Penalty". Loads the line's WAV from `voicesDir`, or makes the stand-in
+/// when the file is missing or unreadable; null for an unknown name. Not cached.
+AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir);
+
+/// Every match sound in one place, for the scene builders.
 struct MatchSounds {
   AudioClipPtr kick, post, board, whistle, cheer, penalty, start, firstPenalty;
   AudioClipPtr normalGoal, awesomeGoal1, awesomeGoal2;
   AudioClipPtr music;
   std::vector<AudioClipPtr> crowd;  // murmurs the crowd chains, at least two
+  AudioClipPtr penaltyLine;         // "Penalty!", for the clip no behaviour plays
 };
-
-/// Generated once per process and shared by every scene.
+/// Made once per process and shared by every scene. `penalty` is the short whistle played
+/// before each shot, `firstPenalty` the announcer's call as the intro ends.
 const MatchSounds& Sounds();
+
+/// The folder the build rendered the spoken lines into (may not exist).
+std::string VoicesDirectory();
+/// Whether a line came from a rendered WAV rather than the stand-in (tests, logs).
+bool IsSpokenLine(const AudioClip& clip);
 
 }  // namespace sk::content

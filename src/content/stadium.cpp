@@ -125,12 +125,13 @@ void AddStand(Scene& scene, Transform& parent, const StandDesc& d, Random& rng) 
   AddMesh(Obj(scene, "Steps", &stand.transform()), steps,
           LitMaterial(ConcreteTexture(), Color::White(), "Concrete"));
 
-  // The crowd: one box body and one box head per seat, only the faces the pitch can see.
+  // The crowd: a body and a head per seat, only the faces the pitch sees (front and top of
+  // the body, front of the head): three quads a fan keeps the stands cheap to draw.
   auto crowd = std::make_shared<Mesh>();
   crowd->name = std::string(d.name) + "Crowd";
   MeshBuilder cb(*crowd);
   const int skins[] = {10, 11, 12, 8};
-  const uint32_t faces = kBoxTop | kBoxBack | kBoxLeft | kBoxRight;
+  const uint32_t bodyFaces = kBoxTop | kBoxBack, headFaces = kBoxBack;
   int seats = int(d.length / d.spacing);
   for (int r = 0; r < d.rows; ++r) {
     float y = kFrontWall + kRowRise * float(r);
@@ -146,11 +147,11 @@ void AddStand(Scene& scene, Transform& parent, const StandDesc& d, Random& rng) 
       float h = 0.55f + standing + rng.Range(-0.05f, 0.05f);
       cb.SetFixedUv(PaletteUv(shirt));
       cb.SetColor(PaletteColor(shirt));
-      cb.Box({x, y + h * 0.5f, z}, {0.42f, h, 0.3f}, Mat4(1), faces);
+      cb.Box({x, y + h * 0.5f, z}, {0.42f, h, 0.3f}, Mat4(1), bodyFaces);
       int skin = skins[rng.Range(0, 4)];
       cb.SetFixedUv(PaletteUv(skin));
       cb.SetColor(PaletteColor(skin));
-      cb.Box({x, y + h + 0.13f, z}, {0.2f, 0.24f, 0.22f}, Mat4(1), faces);
+      cb.Box({x, y + h + 0.13f, z}, {0.2f, 0.24f, 0.22f}, Mat4(1), headFaces);
       ++gCrowdSize;
     }
   }

@@ -354,6 +354,15 @@ TexturePtr WhiteTexture() {
 // [SECTION] Sprites
 
 SpritePtr MakeSprite(TexturePtr tex, std::string name) {
+  // Painted with y up; the UI reads a sprite's first row as its top, so flip the rows once.
+  if (tex) {
+    auto& px = tex->pixels();
+    const size_t row = size_t(tex->width()) * 4;
+    for (int y = 0; y < tex->height() / 2; ++y)
+      std::swap_ranges(px.begin() + long(size_t(y) * row), px.begin() + long(size_t(y + 1) * row),
+                       px.begin() + long(size_t(tex->height() - 1 - y) * row));
+    tex->MarkChanged();
+  }
   auto s = std::make_shared<Sprite>();
   s->texture = std::move(tex);
   s->name = std::move(name);

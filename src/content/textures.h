@@ -49,6 +49,7 @@ Color PaletteColor(int cell);
 TexturePtr GloveTexture();
 TexturePtr WhiteTexture();
 
+/// A UI sprite of a freshly painted texture (its rows are turned top first, as the UI reads).
 SpritePtr MakeSprite(TexturePtr tex, std::string name);
 SpritePtr LampEmptySprite();
 SpritePtr LampGoalSprite();

@@ -26,6 +26,14 @@ Image& AddImage(GameObject& g, SpritePtr sprite, Color color, bool raycast) {
   return img;
 }
 
+Image& AddPanel(GameObject& g, Color color, bool raycast) {
+  Image& img = AddImage(g, PanelSprite(), color, raycast);
+  img.type = ImageType::Sliced;
+  img.border = Vec4(24, 24, 24, 24);
+  img.borderScale = 1;
+  return img;
+}
+
 Text& AddText(GameObject& g, std::string text, float size, bool bold, Color color) {
   auto& t = g.AddComponent<Text>();
   t.text = std::move(text);
@@ -49,7 +57,7 @@ Text& AddTextChild(Scene& scene, GameObject& parent, std::string text, float siz
 
 Button& AddButton(Scene& scene, GameObject& g, const std::string& label, Color color,
                   float fontSize) {
-  AddImage(g, PanelSprite(), color, true);
+  AddPanel(g, color, true);
   auto& b = g.AddComponent<Button>();
   if (!label.empty()) AddTextChild(scene, g, label, fontSize);
   return b;

@@ -31,6 +31,8 @@ GameObject& UiNode(Scene& scene, std::string name, Transform* parent, Anchor a, 
                    Vec2 size);
 Image& AddImage(GameObject& g, SpritePtr sprite, Color color = Color::White(),
                 bool raycast = false);
+/// A rounded panel that keeps its corners at any size (nine-slice).
+Image& AddPanel(GameObject& g, Color color, bool raycast = false);
 /// A text on the object itself.
 Text& AddText(GameObject& g, std::string text, float size, bool bold = true,
               Color color = Color::White());

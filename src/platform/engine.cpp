@@ -29,7 +29,9 @@ Engine& Engine::Get() {
   return *gCurrent;
 }
 
-bool Engine::Exists() { return gCurrent != nullptr; }
+bool Engine::Exists() {
+  return gCurrent != nullptr;
+}
 
 Engine::Engine(EngineDesc desc) : desc_(desc), random_(desc.seed) {
   previous_ = gCurrent;
@@ -64,8 +66,12 @@ Engine::~Engine() {
   gCurrent = previous_;
 }
 
-void Engine::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
-void Engine::SetRenderer(std::unique_ptr<RenderBackend> r) { renderer_ = std::move(r); }
+void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
+  store_ = std::move(store);
+}
+void Engine::SetRenderer(std::unique_ptr<RenderBackend> r) {
+  renderer_ = std::move(r);
+}
 
 // [SECTION] The frame
 
@@ -196,7 +202,9 @@ void Engine::DeactivateBehaviour(Behaviour& b) {
   }
 }
 
-void Engine::BeginBuild() { ++buildDepth_; }
+void Engine::BeginBuild() {
+  ++buildDepth_;
+}
 
 void Engine::EndBuild(GameObject* root) {
   assert(buildDepth_ > 0);
@@ -308,9 +316,9 @@ void Engine::LoadSceneNow(const std::string& name) {
     return;
   }
   UnloadScene(*scenes_.active_);
-  destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
-                                 [](auto& d) { return !d.object; }),
-                  destroys_.end());
+  destroys_.erase(
+      std::remove_if(destroys_.begin(), destroys_.end(), [](auto& d) { return !d.object; }),
+      destroys_.end());
   scenes_.active_ = std::make_unique<Scene>(name);
   SceneBuilder builder = it->second;  // a builder may register scenes
   BeginBuild();
@@ -355,8 +363,8 @@ void Engine::StopRoutines(Behaviour& owner) {
 }
 
 size_t Engine::RoutineCount() const {
-  return size_t(std::count_if(routines_.begin(), routines_.end(),
-                              [](auto& r) { return bool(r.handle); }));
+  return size_t(
+      std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return bool(r.handle); }));
 }
 
 void Engine::ResumeRoutines() {
@@ -399,18 +407,30 @@ GameObject& Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Tran
   return g;
 }
 
-void Destroy(GameObject& object, float delaySeconds) { Engine::Get().Destroy(object, delaySeconds); }
-void DontDestroyOnLoad(GameObject& object) { Engine::Get().DontDestroyOnLoad(object); }
+void Destroy(GameObject& object, float delaySeconds) {
+  Engine::Get().Destroy(object, delaySeconds);
+}
+void DontDestroyOnLoad(GameObject& object) {
+  Engine::Get().DontDestroyOnLoad(object);
+}
 
 namespace Time {
 float deltaTime() {
   Engine& e = Engine::Get();
   return e.inFixedStep ? e.fixedDeltaTime : e.deltaTime;
 }
-float fixedDeltaTime() { return Engine::Get().fixedDeltaTime; }
-float time() { return float(Engine::Get().time); }
-double timeAsDouble() { return Engine::Get().time; }
-int64_t frameCount() { return Engine::Get().frameCount; }
+float fixedDeltaTime() {
+  return Engine::Get().fixedDeltaTime;
+}
+float time() {
+  return float(Engine::Get().time);
+}
+double timeAsDouble() {
+  return Engine::Get().time;
+}
+int64_t frameCount() {
+  return Engine::Get().frameCount;
+}
 }  // namespace Time
 
 }  // namespace sk

@@ -321,10 +321,59 @@ class MeshShape final : public btGImpactMeshShape {
   }
 };
 
+/// True when the refit shape's box no longer holds every vertex.
+bool MeshOutgrewShape(const Collider::Impl& ci) {
+  const btAABB& box = ci.gimpact->getLocalBox();
+  const float slack = 1e-3f + float(ci.gimpact->getMargin());
+  for (size_t i = 0; i + 2 < ci.meshScaled.size(); i += 3)
+    for (int k = 0; k < 3; ++k) {
+      float v = ci.meshScaled[i + size_t(k)];
+      if (v < float(box.m_min[k]) - slack || v > float(box.m_max[k]) + slack) return true;
+    }
+  return false;
+}
+
+// GImpact quantizes its box tree within the bounds it was built with plus this much.
+constexpr float kTreeBuildReach = 1.0f;
+// A lazy refit is taken only while every vertex stays this far inside that range, where the
+// tree can hold it for certain (so the eager refit would not have rebuilt the tree either).
+constexpr float kLazyBand = 0.5f;
+
+/// Notes the range the tree was just built for: the scaled vertices' bounds.
+void NoteTreeRange(Collider::Impl& ci) {
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i : ci.meshIndices) {
+    const float* v = &ci.meshScaled[3 * size_t(i)];
+    btVector3 p(v[0], v[1], v[2]);
+    lo.setMin(p);
+    hi.setMax(p);
+  }
+  ci.treeBuiltMin = ToVec3(lo);
+  ci.treeBuiltMax = ToVec3(hi);
+}
+
 /// Refits the mesh shape to the vertices and indices now in `ci` (same triangle count). Lazily,
 /// only the outer bounds (what the broadphase reads) are updated at once; the vertices Bullet
 /// reads and the tree wait for FinishMeshRefit.
 void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
+  Vec3 lo(BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT);
+  if (lazy && ci.meshUsesAllVertices) {
+    // The bounds of the vertices, taken before scaling: scaling by a positive factor keeps the
+    // order of floats, a negative one swaps the ends, so these are exactly the bounds of the
+    // scaled vertices.
+    for (const Vec3& p : ci.meshLocal) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    const Vec3 a = lo * scale, b = hi * scale;
+    lo = glm::min(a, b);
+    hi = glm::max(a, b);
+    const float inside = kTreeBuildReach - kLazyBand;
+    lazy = glm::all(glm::greaterThanEqual(lo, ci.treeBuiltMin - inside)) &&
+           glm::all(glm::lessThanEqual(hi, ci.treeBuiltMax + inside));
+  } else {
+    lazy = false;
+  }
   if (!lazy) {
     WriteScaledVertices(ci, scale);
     ci.verticesStale = false;
@@ -332,24 +381,8 @@ void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
     FinishMeshRefit(ci);
     return;
   }
-  // The bounds of the vertices the triangles use (every vertex, for a baked body), taken before
-  // scaling: scaling by a positive factor keeps the order of floats, a negative one swaps the
-  // ends, so these are exactly the bounds of the scaled vertices.
-  Vec3 lo(BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT);
-  auto grow = [&](size_t i) {
-    const Vec3 p = ci.meshLocal[i];
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  };
-  if (ci.meshUsesAllVertices) {
-    for (size_t i = 0; i < ci.meshLocal.size(); ++i) grow(i);
-  } else {
-    for (int i : ci.meshIndices) grow(size_t(i));
-  }
-  Vec3 a = lo * scale, b = hi * scale;
   const btVector3 margin(kMeshMargin, kMeshMargin, kMeshMargin);
-  static_cast<MeshShape*>(ci.gimpact)
-      ->SetOuterBounds(ToBt(glm::min(a, b)) - margin, ToBt(glm::max(a, b)) + margin);
+  static_cast<MeshShape*>(ci.gimpact)->SetOuterBounds(ToBt(lo) - margin, ToBt(hi) + margin);
   ci.verticesStale = true;
   ci.treeStale = true;
 }
@@ -371,6 +404,7 @@ void BuildMeshShape(Collider::Impl& ci, Vec3 scale) {
   ci.gimpact = shape.get();
   ci.shape = std::move(shape);
   ci.treeStale = ci.verticesStale = false;
+  NoteTreeRange(ci);
 }
 
 }  // namespace
@@ -383,6 +417,19 @@ void FinishMeshRefit(Collider::Impl& ci) {
   ci.verticesStale = false;
   ci.gimpact->postUpdate();
   ci.gimpact->updateBound();
+  if (!MeshOutgrewShape(ci)) return;
+  // GImpact's quantized box tree cannot grow past the bounds it was built with (plus a
+  // metre), so a keeper diving further than that would leave its collider behind: the tree
+  // is built again round the new pose, in the same shape.
+  for (int i = 0; i < ci.gimpact->getMeshPartCount(); ++i) {
+    btGImpactMeshShapePart* part = ci.gimpact->getMeshPart(i);
+    part->lockChildShapes();
+    const_cast<btGImpactBoxSet*>(part->getBoxSet())->buildSet();
+    part->unlockChildShapes();
+  }
+  ci.gimpact->postUpdate();
+  ci.gimpact->updateBound();
+  NoteTreeRange(ci);
 }
 
 /// (Re)builds the collider's shape for its size at `scale`. A mesh keeps its one shape while

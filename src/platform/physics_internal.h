@@ -96,8 +96,9 @@ struct Collider::Impl {
   // The per-frame refit only writes the vertices and the outer bounds; the triangle tree inside
   // is refit when something could touch the mesh or a query reads it (FinishMeshRefit).
   bool treeStale = false;
-  bool verticesStale = false;  // meshScaled waits for the refit too
-  bool staleListed = false;    // in the world's list of meshes waiting for their tree
+  bool verticesStale = false;             // meshScaled waits for the refit too
+  Vec3 treeBuiltMin{0}, treeBuiltMax{0};  // scaled vertex bounds the tree was last built for
+  bool staleListed = false;               // in the world's list of meshes waiting for their tree
 
   /// The world pose of the collision object: the object's pose moved by the scaled center.
   btTransform WorldPose(Vec3 pos, Quat rot, Vec3 scale) const;

@@ -218,17 +218,17 @@ AudioClipPtr Mix(std::string name, const AudioClip& a, const AudioClip& b, float
 
 AudioClipPtr LoadWav(const std::string& path, std::string name) {
   if (name.empty()) name = std::filesystem::path(path).stem().string();
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavSpec{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+  if (!SDL_LoadWAV(path.c_str(), &wavSpec, &data, &bytes)) {
     Log::Error("audio: cannot load '" + path + "': " + SDL_GetError());
     return nullptr;
   }
   // SDL turns whatever the file holds into mono float at the file's own rate.
   SDL_AudioCVT cvt{};
-  int built =
-      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);
+  int built = SDL_BuildAudioCVT(&cvt, wavSpec.format, wavSpec.channels, wavSpec.freq, AUDIO_F32SYS,
+                                1, wavSpec.freq);
   if (built < 0) {
     Log::Error("audio: cannot convert '" + path + "': " + SDL_GetError());
     SDL_FreeWAV(data);
@@ -247,7 +247,7 @@ AudioClipPtr LoadWav(const std::string& path, std::string name) {
     }
     outBytes = size_t(cvt.len_cvt);
   }
-  auto clip = NewClip(std::move(name), outBytes / sizeof(float), spec.freq);
+  auto clip = NewClip(std::move(name), outBytes / sizeof(float), wavSpec.freq);
   std::memcpy(clip->samples.data(), buffer.data(), clip->samples.size() * sizeof(float));
   return clip;
 }

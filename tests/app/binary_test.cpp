@@ -36,7 +36,12 @@ class BinaryTest : public ::testing::Test {
     binary_ = binary;
   }
   RunResult Run(const std::string& args, const std::string& input = "") {
-    std::string command = Quote(binary_) + " " + args + " 2>/dev/null";
+    return RunWithPrefix("", args, input);
+  }
+  /// `prefix` goes before the binary, e.g. an `env` that changes the environment.
+  RunResult RunWithPrefix(const std::string& prefix, const std::string& args,
+                          const std::string& input = "") {
+    std::string command = prefix + Quote(binary_) + " " + args + " 2>/dev/null";
     if (!input.empty()) {
       std::string inputFile = dir.File("input.txt");
       std::ofstream(inputFile) << input;
@@ -101,6 +106,15 @@ TEST_F(BinaryTest, ExitCodesTellSuccessFromAMistake) {
   RunResult help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--profile-dump"), std::string::npos);
+}
+
+TEST_F(BinaryTest, WithoutADisplayTheGamePlaysAnAutoplayMatchHeadless) {
+  // A plain start, as `make run` would make on a machine with no display.
+  RunResult bare = RunWithPrefix("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
+                                 "--data-dir " + DataDir() + " --seed 11");
+  EXPECT_EQ(bare.exitCode, 0);
+  EXPECT_NE(bare.out.find("\"event\":\"shot\""), std::string::npos) << bare.out;
+  EXPECT_NE(bare.out.find("\"event\":\"result\""), std::string::npos) << bare.out;
 }
 
 }  // namespace

@@ -89,9 +89,10 @@ TEST_F(OutcomeTest, LampsBookEachShotAndStartAgainAfterTheBotsThird) {
 }
 
 TEST_F(OutcomeTest, TheBotKeeperDivesToTheAimedZone) {
-  Load("Offline");
   for (const char* zone : {"LeftUp", "RightMid", "LeftDown"}) {
     SCOPED_TRACE(zone);
+    // A fresh match each time: whether the keeper saves decides when a match ends.
+    Load("Offline");
     ASSERT_TRUE(WaitReady());
     ASSERT_TRUE(ctl().isFootballer);
     Stick().SetDirection(Autoplay::AimAt(ctl(), Zone(zone).transform().position()));
@@ -100,10 +101,6 @@ TEST_F(OutcomeTest, TheBotKeeperDivesToTheAimedZone) {
     EXPECT_EQ(ctl().shootSide, zone);
     EXPECT_EQ(ctl().lastSide, zone);
     EXPECT_EQ(keeper().animator->currentStateName(), zone);
-    // On to the player's next shot.
-    ASSERT_TRUE(
-        StepUntil([&] { return ctl().status == Status::READY && !ctl().isFootballer; }, 12));
-    ASSERT_TRUE(StepUntil([&] { return ctl().status == Status::READY && ctl().isFootballer; }, 20));
   }
 }
 

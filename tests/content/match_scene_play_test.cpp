@@ -1,0 +1,92 @@
+// The built scenes play: the intro of the penalty match hands over to the first turn with the
+// ball on its spot, and a shot aimed inside the post in the first turn reaches the net.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "actors/ball.h"
+#include "content/match_scene.h"
+#include "content/pitch_layout.h"
+#include "match/offline.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+
+namespace sk {
+namespace {
+
+using content::MatchMode;
+
+class MatchScenePlay : public ::testing::Test {
+ protected:
+  void Load(MatchMode mode) {
+    Log::SetQuiet(true);
+    engine = std::make_unique<Engine>();
+    content::RegisterMatchScenes(engine->scenes());
+    engine->LoadSceneNow(content::SceneName(mode));
+    engine->Frame(1.f / 60.f);
+    o = Offline::Instance();
+    ASSERT_NE(o, nullptr);
+  }
+  void TearDown() override {
+    engine.reset();
+    Log::SetQuiet(false);
+  }
+  std::unique_ptr<Engine> engine;
+  Offline* o = nullptr;
+};
+
+TEST_F(MatchScenePlay, PenaltyIntroEndsWithTheBallOnTheSpotAndTheMatchCameraLive) {
+  Load(MatchMode::Penalty);
+  EXPECT_EQ(Camera::Main(), o->animCam->GetComponent<Camera>());
+  engine->RunSeconds(12.0);
+  EXPECT_EQ(o->status, Status::READY);
+  EXPECT_EQ(Camera::Main(), o->GetComponent<Camera>());
+  // The striker put the ball down on the spot during the walk-in; it has settled there.
+  Vec3 b = o->ball->transform().position();
+  EXPECT_EQ(o->ball->transform().parent(), nullptr);
+  EXPECT_NEAR(b.x, content::layout::kPenaltySpot.x, 0.05f);
+  EXPECT_NEAR(b.z, content::layout::kPenaltySpot.z, 0.05f);
+  EXPECT_NEAR(b.y, content::layout::kBallRadius, 0.03f);
+  EXPECT_TRUE(o->ballArrow->gameObject().activeInHierarchy());
+}
+
+TEST_F(MatchScenePlay, ShotAtTheCornerOfTheFirstTurnReachesTheNet) {
+  for (MatchMode mode : {MatchMode::Training, MatchMode::Test}) {
+    SCOPED_TRACE(content::SceneName(mode));
+    Load(mode);
+    ASSERT_EQ(o->status, Status::READY);
+    // Aim low into the corner, just inside the post, where the diving keeper cannot reach.
+    o->joystick->SetDirection({0.57f, 0.f});
+    engine->Frame(1.f / 60.f);
+    o->ShootBtnDown();
+    o->ShootBtnUp();
+    ASSERT_EQ(o->status, Status::WAIT);
+    // The run-up takes about 1.25 s before the kick, the flight well under a second.
+    bool scored = false, kicked = false;
+    for (int i = 0; i < 60 * 4 && !scored; ++i) {
+      engine->Frame(1.f / 60.f);
+      if (!kicked && o->shoot) {
+        // The kick event of the run-up fires as the striking foot reaches the ball.
+        kicked = true;
+        Vec3 d = o->ball->transform().position() - o->footballer->transform().position();
+        float reach = std::hypot(d.x, d.z);
+        EXPECT_GT(reach, 0.2f);
+        EXPECT_LT(reach, 0.8f);
+      }
+      scored = o->goal;
+    }
+    EXPECT_TRUE(kicked);
+    Vec3 b = o->ball->transform().position();
+    EXPECT_TRUE(scored) << "ball at " << b.x << ", " << b.y << ", " << b.z;
+    // Pushed right, the shot goes to the striker's right: the zone named for it.
+    EXPECT_EQ(o->ball->GetComponent<Ball>()->goalfieldSide, "RightDown");
+    engine.reset();
+  }
+}
+
+}  // namespace
+}  // namespace sk
