@@ -335,9 +335,10 @@ bool MeshOutgrewShape(const Collider::Impl& ci) {
 
 // GImpact quantizes its box tree within the bounds it was built with plus this much.
 constexpr float kTreeBuildReach = 1.0f;
-// A lazy refit is taken only while every vertex stays this far inside that range, where the
-// tree can hold it for certain (so the eager refit would not have rebuilt the tree either).
-constexpr float kLazyBand = 0.5f;
+// A lazy refit is taken only while every vertex stays this far inside that range (twice the
+// triangle margin): there the tree holds every triangle unclamped, so the eager refit would not
+// have rebuilt it either.
+constexpr float kLazyBand = 0.02f;
 
 /// Notes the range the tree was just built for: the scaled vertices' bounds.
 void NoteTreeRange(Collider::Impl& ci) {
