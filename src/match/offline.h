@@ -212,6 +212,10 @@ class Offline : public Behaviour {
   void CommonEndSetup();
   void DressModel(Transform* root, bool player);
   void ShowPlayerOnPanel(Transform* panel);
+  /// Fades the result panel's own curtain out; then the HUD goes and `show` poses the figures.
+  void RevealResult(Transform* panel, std::function<void()> show);
+  /// The ribbon of the outcome, and the double-reward button with the win ribbon.
+  void ShowRibbons(bool won);
   const SpritePtr& AvatarAt(int index, const char* key);
   const std::string& NameAt(int index);
   int TestTarget();

@@ -112,29 +112,18 @@ void Offline::LevelPassed() {
   Transform* panel = root ? root->GetChild(2) : nullptr;
   DressModel(model, true);
   ShowPlayerOnPanel(panel);
-  // 5. and 7.
-  Transform* panelCurtain = Child(panel, {0, 1});
-  Ref<Transform> modelRef(model), curtainRef(panelCurtain);
-  auto opened = Alive([this, modelRef, curtainRef] {
-    SetActive(canvas, false);
-    if (curtainRef) curtainRef->gameObject().SetActive(false);
-    isFading = false;
-    PlayState(modelRef.get(), "Win");
-    SetActive(winRibbonObj, true);
-    if (winRibbonObj) SetActive(rewardBtn, true);
-    SetActive(loseRibbonObj, false);
-  });
   // 6. The level after this one unlocks; "currentTestLevel" ends two above the level played.
   const int n = match_profile::CurrentTestLevel();
   match_profile::SetLevelUnlocked(n, 1);
   match_profile::SetCurrentTestLevel(match_profile::CurrentTestLevel() + 1);
   match_profile::AddMoney(kWinCoins);
   match_profile::Save();
-  Graphic* g = panelCurtain ? panelCurtain->GetComponent<Graphic>() : nullptr;
-  if (g)
-    match_fx::Fade(*g, 0, kPanelFadeSeconds, opened);
-  else
-    opened();
+  // 5. and 7.
+  Ref<Transform> modelRef(model);
+  RevealResult(panel, [this, modelRef] {
+    PlayState(modelRef.get(), "Win");
+    ShowRibbons(true);
+  });
 }
 
 void Offline::LevelFailed() {
@@ -144,22 +133,11 @@ void Offline::LevelFailed() {
   Transform* panel = root ? root->GetChild(2) : nullptr;
   DressModel(model, true);
   ShowPlayerOnPanel(panel);
-  Transform* panelCurtain = Child(panel, {0, 1});
-  Ref<Transform> modelRef(model), curtainRef(panelCurtain);
-  auto opened = Alive([this, modelRef, curtainRef] {
-    SetActive(canvas, false);
-    if (curtainRef) curtainRef->gameObject().SetActive(false);
-    isFading = false;
+  Ref<Transform> modelRef(model);
+  RevealResult(panel, [this, modelRef] {
     PlayState(modelRef.get(), "Lose");
-    SetActive(winRibbonObj, false);
-    SetActive(loseRibbonObj, true);
-    if (loseRibbonObj) SetActive(rewardBtn, false);
+    ShowRibbons(false);
   });
-  Graphic* g = panelCurtain ? panelCurtain->GetComponent<Graphic>() : nullptr;
-  if (g)
-    match_fx::Fade(*g, 0, kPanelFadeSeconds, opened);
-  else
-    opened();
 }
 
 void Offline::MatchOver() {
@@ -179,34 +157,39 @@ void Offline::MatchOver() {
       if (auto* img = t->GetComponent<Image>())
         img->sprite = AvatarAt(opponentAvatarID, "botAvatar");
   }
+  Ref<Transform> playerRef(playerModel), botRef(botModel);
+  RevealResult(panel, [this, playerRef, botRef] {
+    const bool won = myGoal > botGoal;  // equal goals never end a match
+    if (won) {
+      match_profile::AddMoney(kWinCoins);
+      match_profile::Save();
+    }
+    PlayState(playerRef.get(), won ? "Win" : "Lose");
+    PlayState(botRef.get(), won ? "Lose" : "Win");
+    ShowRibbons(won);
+  });
+}
+
+void Offline::RevealResult(Transform* panel, std::function<void()> show) {
   Transform* panelCurtain = Child(panel, {0, 1});
-  Ref<Transform> playerRef(playerModel), botRef(botModel), curtainRef(panelCurtain);
-  auto opened = Alive([this, playerRef, botRef, curtainRef] {
+  Ref<Transform> curtainRef(panelCurtain);
+  auto opened = Alive([this, curtainRef, show = std::move(show)] {
     SetActive(canvas, false);
     if (curtainRef) curtainRef->gameObject().SetActive(false);
     isFading = false;
-    if (myGoal > botGoal) {
-      match_profile::AddMoney(kWinCoins);
-      match_profile::Save();
-      PlayState(playerRef.get(), "Win");
-      PlayState(botRef.get(), "Lose");
-      SetActive(winRibbonObj, true);
-      if (winRibbonObj) SetActive(rewardBtn, true);
-      SetActive(loseRibbonObj, false);
-    } else {
-      // Equal goals never end a match, so here the bot has more.
-      PlayState(playerRef.get(), "Lose");
-      PlayState(botRef.get(), "Win");
-      SetActive(winRibbonObj, false);
-      SetActive(loseRibbonObj, true);
-      if (loseRibbonObj) SetActive(rewardBtn, false);
-    }
+    show();
   });
   Graphic* g = panelCurtain ? panelCurtain->GetComponent<Graphic>() : nullptr;
   if (g)
     match_fx::Fade(*g, 0, kPanelFadeSeconds, opened);
   else
     opened();
+}
+
+void Offline::ShowRibbons(bool won) {
+  SetActive(winRibbonObj, won);
+  SetActive(loseRibbonObj, !won);
+  if (won ? winRibbonObj : loseRibbonObj) SetActive(rewardBtn, won);
 }
 
 // [SECTION] Pause
