@@ -84,8 +84,8 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
     const float curve = line["curve"].get<float>();
     const bool isHard = power >= 22, isCurved = std::fabs(curve) >= 0.05f;
     if (std::getenv("SPOTKICK_BALANCE_PRINT"))
-      std::printf("%s touched=%d dive=%s\n", line.dump().c_str(), int(touched),
-                  o ? o->lastSide.c_str() : "");
+      std::printf("%s touched=%d dive=%s aim=%.2f,%.2f\n", line.dump().c_str(), int(touched),
+                  o ? o->lastSide.c_str() : "", o ? o->hitPoint.x : 0.f, o ? o->hitPoint.y : 0.f);
     if (player) {
       t.player.Add(goal, touched);
       const bool atDive = o && line["zone"].is_string() && o->lastSide == line["zone"];

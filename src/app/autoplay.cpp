@@ -180,8 +180,11 @@ void Autoplay::PlayStriker(Offline& o) {
       case Style::CurvedOrHard: {
         const bool hard = !slider || r.Value() < 0.5f;
         fill = top * (hard ? r.Range(0.85f, 1.f) : r.Range(0.3f, 1.f));
-        if (slider && (!hard || r.Value() < 0.5f))
-          curve_ = (r.Value() < 0.5f ? -1.f : 1.f) * maxCurve * r.Range(0.5f, 1.f);
+        // Bent away from the keeper, towards the post of the zone's side (a negative curve
+        // bends to the striker's left); down the middle either way.
+        float side = zone_.rfind("Left", 0) == 0 ? -1.f : zone_.rfind("Right", 0) == 0 ? 1.f : 0.f;
+        if (side == 0) side = r.Value() < 0.5f ? -1.f : 1.f;
+        if (slider && (!hard || r.Value() < 0.5f)) curve_ = side * maxCurve * r.Range(0.5f, 1.f);
         break;
       }
     }
