@@ -128,6 +128,11 @@ void Autoplay::Update() {
     resultSent_ = false;
     finishAt_ = -1;
   }
+  if (liftFinger_) {
+    // The finger of last frame's tap comes up, so the next turn's tap is a fresh touch.
+    Input::FeedPointer(PointerPhase::Up, tapScreen_);
+    liftFinger_ = false;
+  }
   Observe(*o);
   if (o->status == Status::FINISH) {
     ReportResult(*o);
@@ -217,11 +222,13 @@ void Autoplay::PlayKeeper(Offline& o) {
   const float now = Time::time();
   GoalKeeper* k = o.goalkeeper ? o.goalkeeper->GetComponent<GoalKeeper>() : nullptr;
   if (!k || tapped_ || k->used) return;
-  if (o.status == Status::WAIT && !committed_) {
+  // The keeper reads the kick: it taps a moment after the bot's foot meets the ball (a dive
+  // started during the run-up would be over before the ball arrives).
+  if (o.status == Status::WAIT && o.shoot && !committed_) {
     committed_ = true;
     tapNone_ = r.Value() >= keeperTapChance;
     tapRight_ = r.Value() < keeperSkill;
-    tapAt_ = now + r.Range(0.1f, 0.9f);
+    tapAt_ = now + r.Range(0.f, 0.15f);
   }
   if (!committed_ || now < tapAt_ || tapNone_) return;
   tapped_ = true;
@@ -231,7 +238,8 @@ void Autoplay::PlayKeeper(Offline& o) {
   if (!z || !cam) return;
   // A finger on the zone, as the player's own tap: the keeper reads it after animation.
   const Vec3 screen = cam->WorldToScreenPoint(z->position());
-  Input::FeedPointer(PointerPhase::Down, Vec2(screen.x, screen.y));
+  tapScreen_ = Vec2(screen.x, screen.y);
+  Input::FeedPointer(PointerPhase::Down, tapScreen_);
   liftFinger_ = true;
 }
 

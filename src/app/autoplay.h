@@ -66,6 +66,7 @@ class Autoplay : public Behaviour {
   bool tapRight_ = false;
   bool tapNone_ = false;
   bool liftFinger_ = false;
+  Vec2 tapScreen_{0};
   bool committed_ = false;
   std::string zone_;
   float power_ = -1, curve_ = 0;
