@@ -50,9 +50,10 @@ inline constexpr Vec3 kKeeperCamEuler{20, 0, 0};
 
 // The trajectory marker's control points in its own frame (its +z runs towards the goal once
 // it is turned by 180 degrees): the end lies 1.5 m past the goal line, and the path runs
-// straight along the aim, so the ball goes where the aim ray names.
+// straight along the aim, so the ball goes where the aim ray names. The middle point lies
+// nearer the goal than halfway, so a curved shot bends late, past the keeper's reach.
 inline constexpr Vec3 kCurveStart{0, 0, 0};
-inline constexpr Vec3 kCurveMiddle{0, 0, 6.25f};
+inline constexpr Vec3 kCurveMiddle{0, 0, 9.f};
 inline constexpr Vec3 kCurveEnd{0, 0, 12.5f};
 inline constexpr int kPathDots = 17;
 
