@@ -146,14 +146,17 @@ int main(int argc, char** argv) {
   Totals t, mixed;
   uint64_t seed = opt.seed;
   int unfinished = 0;
-  const int cap = 50 * opt.shots;  // matches, in case a kind never turns up
-  for (int m = 0; m < cap && (t.placedAtDive.shots < opt.shots || t.botNoTap.shots < opt.shots);
-       ++m)
+  // A kind that never turns up (no slider with the cheapest shoes, say) ends its run early.
+  const int cap = 10 * opt.shots;
+  auto more = [&](int m, const Tally& a, const Tally& b) {
+    if (m >= cap || (m >= 50 && (a.shots == 0 || b.shots == 0))) return false;
+    return a.shots < opt.shots || b.shots < opt.shots;
+  };
+  for (int m = 0; more(m, t.placedAtDive, t.botNoTap); ++m)
     unfinished += !PlayMatch(opt, Run::Placed, seed++, t);
-  for (int m = 0; m < cap && (t.curvedOrHard.shots < opt.shots || t.botRightTap.shots < opt.shots);
-       ++m)
+  for (int m = 0; more(m, t.curvedOrHard, t.botRightTap); ++m)
     unfinished += !PlayMatch(opt, Run::Skilful, seed++, t);
-  for (int m = 0; m < cap && (mixed.player.shots < opt.shots || mixed.bot.shots < opt.shots); ++m)
+  for (int m = 0; more(m, mixed.player, mixed.bot); ++m)
     unfinished += !PlayMatch(opt, Run::Mixed, seed++, mixed);
 
   std::printf("scene \"%s\", shoes %d, seeds %llu-%llu, %d unfinished matches\n", opt.scene.c_str(),
