@@ -16,6 +16,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 #include "platform/ui.h"
@@ -102,6 +103,20 @@ std::string Autoplay::ZoneNearest(Vec3 p) const {
   return best;
 }
 
+std::string Autoplay::ZoneOfPath(const Offline& o) const {
+  Transform* dots = o.ballDots ? o.ballDots->GetChild(0) : nullptr;
+  Transform* mid = ZoneObject("MidMid");
+  if (!dots || dots->childCount() < 2 || !mid) return ZoneNearest(PathEnd(o));
+  // Where the path passes through the zones' slab, between the two dots either side of it.
+  const float z = mid->position().z;
+  for (int i = 1; i < dots->childCount(); ++i) {
+    const Vec3 a = dots->GetChild(i - 1)->position(), b = dots->GetChild(i)->position();
+    if ((a.z - z) * (b.z - z) <= 0 && std::fabs(b.z - a.z) > 1e-5f)
+      return ZoneNearest(a + (b - a) * ((z - a.z) / (b.z - a.z)));
+  }
+  return ZoneNearest(PathEnd(o));
+}
+
 void Autoplay::Update() {
   Offline* o = Offline::Instance();
   if (!o) return;
@@ -112,6 +127,11 @@ void Autoplay::Update() {
     booked_ = 0;
     resultSent_ = false;
     finishAt_ = -1;
+  }
+  if (liftFinger_) {
+    // The finger of last frame's tap comes up, so the next turn's tap is a fresh touch.
+    Input::FeedPointer(PointerPhase::Up, tapScreen_);
+    liftFinger_ = false;
   }
   Observe(*o);
   if (o->status == Status::FINISH) {
@@ -138,16 +158,45 @@ void Autoplay::PlayStriker(Offline& o) {
   if (!pressed_ && ready && !o.isFading && !o.pause) {
     zone_ = kGoalZones[r.Range(0, 9)];
     if (Transform* z = ZoneObject(zone_)) {
-      if (o.joystick) o.joystick->SetDirection(AimAt(o, z->position()));
+      // Anywhere in the zone, not only its centre: a player goes for the corners too.
+      Vec3 aim = z->position();
+      if (auto* box = z->gameObject().GetComponent<BoxCollider>()) {
+        const Vec3 size = box->size();
+        aim.x += r.Range(-0.45f, 0.45f) * size.x;
+        aim.y += r.Range(-0.45f, 0.45f) * size.y;
+      }
+      if (o.joystick) o.joystick->SetDirection(AimAt(o, aim));
     }
+    // Power is chosen as a fill of the bar, whose top the shoes set; curve within the slider.
+    const float top = std::clamp(o.shootPowerMultiplier, 0.05f, 1.f);
+    const bool slider = o.ballSlider && o.ballSlider->gameObject().activeInHierarchy();
+    const float maxCurve = slider ? std::min(-o.ballSlider->minValue, o.ballSlider->maxValue) : 0;
+    float fill = 0;
     curve_ = 0;
-    if (o.ballSlider && o.ballSlider->gameObject().activeInHierarchy()) {
-      curve_ = r.Range(o.ballSlider->minValue, o.ballSlider->maxValue);
-      o.ballSlider->SetValue(curve_);
+    switch (style) {
+      case Style::Mixed:
+        fill = top * r.Range(0.25f, 1.f);
+        if (slider && r.Value() < 0.6f)
+          curve_ = r.Range(o.ballSlider->minValue, o.ballSlider->maxValue);
+        break;
+      case Style::Straight:  // placed, at a moderate pace
+        fill = top * r.Range(0.3f, 0.7f);
+        break;
+      case Style::CurvedOrHard: {
+        const bool hard = !slider || r.Value() < 0.5f;
+        fill = top * (hard ? r.Range(0.85f, 1.f) : r.Range(0.3f, 1.f));
+        // Bent away from the keeper, towards the post of the zone's side (a negative curve
+        // bends to the striker's left); down the middle either way.
+        float side = zone_.rfind("Left", 0) == 0 ? -1.f : zone_.rfind("Right", 0) == 0 ? 1.f : 0.f;
+        if (side == 0) side = r.Value() < 0.5f ? -1.f : 1.f;
+        if (slider && (!hard || r.Value() < 0.5f)) curve_ = side * maxCurve * r.Range(0.5f, 1.f);
+        break;
+      }
     }
+    if (slider) o.ballSlider->SetValue(curve_);
     pressed_ = true;
-    pressAt_ = now + r.Range(0.2f, 0.6f);         // a moment to look at the aim
-    releaseAt_ = pressAt_ + r.Range(0.2f, 1.4f);  // how long the button is held
+    pressAt_ = now + r.Range(0.2f, 0.6f);  // a moment to look at the aim
+    releaseAt_ = pressAt_ + fill;          // the bar fills at one unit per second
     return;
   }
   if (pressed_ && !released_ && now >= pressAt_ && !o.setShootPower && now < releaseAt_) {
@@ -173,20 +222,24 @@ void Autoplay::PlayKeeper(Offline& o) {
   const float now = Time::time();
   GoalKeeper* k = o.goalkeeper ? o.goalkeeper->GetComponent<GoalKeeper>() : nullptr;
   if (!k || tapped_ || k->used) return;
-  if (o.status == Status::WAIT && !committed_) {
+  // The keeper reads the kick: it taps a moment after the bot's foot meets the ball (a dive
+  // started during the run-up would be over before the ball arrives).
+  if (o.status == Status::WAIT && o.shoot && !committed_) {
     committed_ = true;
+    tapNone_ = r.Value() >= keeperTapChance;
     tapRight_ = r.Value() < keeperSkill;
-    tapAt_ = now + r.Range(0.1f, 0.9f);
+    tapAt_ = now + r.Range(0.f, 0.15f);
   }
-  if (!committed_ || now < tapAt_) return;
+  if (!committed_ || now < tapAt_ || tapNone_) return;
   tapped_ = true;
-  const std::string zone = tapRight_ ? ZoneNearest(PathEnd(o)) : kGoalZones[r.Range(0, 9)];
+  const std::string zone = tapRight_ ? ZoneOfPath(o) : kGoalZones[r.Range(0, 9)];
   Transform* z = ZoneObject(zone);
   Camera* cam = o.camera ? o.camera.get() : Camera::Main();
   if (!z || !cam) return;
   // A finger on the zone, as the player's own tap: the keeper reads it after animation.
   const Vec3 screen = cam->WorldToScreenPoint(z->position());
-  Input::FeedPointer(PointerPhase::Down, Vec2(screen.x, screen.y));
+  tapScreen_ = Vec2(screen.x, screen.y);
+  Input::FeedPointer(PointerPhase::Down, tapScreen_);
   liftFinger_ = true;
 }
 
@@ -196,7 +249,7 @@ void Autoplay::Observe(Offline& o) {
     const float k = InScene(kSceneFreekick) ? 5.f : 1.5f;
     Transform* mid = o.ballDots ? o.ballDots->Child({1, 1}) : nullptr;
     curve_ = mid ? mid->localPosition().x / k : 0;
-    if (!o.isFootballer) zone_ = ZoneNearest(PathEnd(o));
+    if (!o.isFootballer) zone_ = ZoneOfPath(o);
   }
   if (o.status != Status::WAIT && o.totalShoot == booked_) power_ = -1;
   if (o.totalShoot > booked_) {

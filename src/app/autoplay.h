@@ -26,6 +26,12 @@ class Autoplay : public Behaviour {
   std::function<void()> onResult;
   /// Chance that the keeper taps the zone the bot's shot is heading for.
   float keeperSkill = 0.5f;
+  /// Chance that the keeper taps at all; without a tap the keeper stands.
+  float keeperTapChance = 1.f;
+  /// How the striker picks power and curve: like a player mixing them, or only one kind of
+  /// shot (the balance tool measures each kind on its own).
+  enum class Style { Mixed, Straight, CurvedOrHard };
+  Style style = Style::Mixed;
 
   void Update() override;
 
@@ -44,6 +50,8 @@ class Autoplay : public Behaviour {
   void Report(Offline& o);
   void ReportResult(Offline& o);
   std::string ZoneNearest(Vec3 p) const;
+  /// The zone the ball's path crosses: what a keeper reading the shot would tap.
+  std::string ZoneOfPath(const Offline& o) const;
 
   static Ref<Autoplay> instance_;
 
@@ -56,7 +64,9 @@ class Autoplay : public Behaviour {
   bool tapped_ = false;
   float tapAt_ = 0;
   bool tapRight_ = false;
+  bool tapNone_ = false;
   bool liftFinger_ = false;
+  Vec2 tapScreen_{0};
   bool committed_ = false;
   std::string zone_;
   float power_ = -1, curve_ = 0;

@@ -529,7 +529,8 @@ ClipPlan SideDive(const Zone& z, const RigMeasures& m) {
 
   return {z.name,
           {{0, Ready()},
-           {0.1f, load},  // an even spring: a hard shot arrives before the gloves do
+           // The spring gathers pace as it goes: the gloves are late for a hard shot.
+           {0.15f, load, Ease::InQuad},
            {kDiveReachSeconds, out},
            {kDiveReachSeconds + 0.45f, further, Ease::InQuad},
            {kDiveReachSeconds + 0.95f, landed},

@@ -113,7 +113,7 @@ MeshPtr DefenderMesh(int shirtCell, int shortsCell, int skinCell, float armsUp);
 /// keeper facing +z: x across (the striker's left is +x), y up. Zero for an unknown zone.
 Vec2 DiveTarget(const std::string& zone);
 /// Seconds from the start of a side or high dive to the moment the hands reach its target.
-inline constexpr float kDiveReachSeconds = 0.55f;
+inline constexpr float kDiveReachSeconds = 0.57f;
 
 }  // namespace content
 }  // namespace sk

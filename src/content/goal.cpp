@@ -113,7 +113,8 @@ GoalParts BuildGoal(Scene& scene) {
   parts.zones = Ref<Transform>(zones.transform());
   GameObject& marks = Obj(scene, "GoalSides", r);
   parts.keeperMarks = Ref<Transform>(marks.transform());
-  const float cw = kGoalWidth / 3, ch = kGoalHeight / 3;
+  const float cw = kZoneGridWidth / 3, ch = kZoneGridTop / 3;
+  const float markW = kGoalWidth / 3, markH = kGoalHeight / 3;
   for (int i = 0; i < 9; ++i) {
     const std::string zone = kGoalZones[i];
     float col = zone.rfind("Left", 0) == 0 ? 1.f : zone.rfind("Right", 0) == 0 ? -1.f : 0.f;
@@ -124,7 +125,7 @@ GoalParts BuildGoal(Scene& scene) {
     GameObject& t = Trigger(scene, zone, &zones.transform(), c, {cw, ch, kZoneDepth}, "Goalfield");
     t.SetLayer(layer);
     // The keeper's marker for the zone stands on the goal line at the zone's centre.
-    Obj(scene, zone, &marks.transform(), {c.x, c.y, kGoalLineZ + 0.3f});
+    Obj(scene, zone, &marks.transform(), {col * markW, markH * (row + 0.5f), kGoalLineZ + 0.3f});
   }
 
   // The net trigger: inside the goal, behind the line.

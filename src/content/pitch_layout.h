@@ -34,6 +34,13 @@ inline constexpr Vec3 kKeeperWalkInStart{6.5f, 0, kGoalLineZ + 2.5f};
 /// it can meet the keeper's body.
 inline constexpr float kZoneCentreZ = kGoalLineZ + 1.25f;
 inline constexpr float kZoneDepth = 0.4f;
+/// The zones are the goal mouth as seen from the spot, shrunk onto the slab: an aim ray that
+/// names a zone carries the ball's centre under the bar and inside the posts at the line.
+inline constexpr float kZoneShrink =
+    (kPenaltySpot.z - kZoneCentreZ) / (kPenaltySpot.z - kGoalLineZ);
+inline constexpr float kZoneGridWidth = (kGoalWidth - 2 * kBallRadius) * kZoneShrink;
+/// From the grass (a ball rolled along it stays low) to the bar as the ball's centre meets it.
+inline constexpr float kZoneGridTop = kBallRadius + (kGoalHeight - 2 * kBallRadius) * kZoneShrink;
 
 // The match camera's two poses.
 inline constexpr Vec3 kStrikerCamPos{0, 3.1f, -31.64f};
@@ -42,10 +49,12 @@ inline constexpr Vec3 kKeeperCamPos{0, 5.47f, -63.57f};
 inline constexpr Vec3 kKeeperCamEuler{20, 0, 0};
 
 // The trajectory marker's control points in its own frame (its +z runs towards the goal once
-// it is turned by 180 degrees): the end lies 1.5 m past the goal line.
+// it is turned by 180 degrees): the end lies 1.5 m past the goal line, and the path runs
+// straight along the aim, so the ball goes where the aim ray names. The middle point lies
+// nearer the goal than halfway, so a curved shot bends late, past the keeper's reach.
 inline constexpr Vec3 kCurveStart{0, 0, 0};
-inline constexpr Vec3 kCurveMiddle{0, 0.2f, 6.25f};
-inline constexpr Vec3 kCurveEnd{0, 0.4f, 12.5f};
+inline constexpr Vec3 kCurveMiddle{0, 0, 9.f};
+inline constexpr Vec3 kCurveEnd{0, 0, 12.5f};
 inline constexpr int kPathDots = 17;
 
 }  // namespace sk::content::layout

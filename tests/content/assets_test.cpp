@@ -304,9 +304,12 @@ TEST_F(AssetsTest, DivesReachTheirZonesInTime) {
     const char* zone;
     float reachBy;
   };
-  const Case cases[] = {{"LeftDown", 0.55f},  {"LeftMid", 0.55f},  {"LeftUp", 0.55f},
-                        {"MidDown", 0.5f},    {"MidMid", 0.5f},    {"MidUp", 0.55f},
-                        {"RightDown", 0.55f}, {"RightMid", 0.55f}, {"RightUp", 0.55f}};
+  // Side and high dives by the reach time the clips are authored to (a shot of moderate pace
+  // takes a little longer to arrive); the middle ones earlier.
+  const float side = kDiveReachSeconds + 0.5f / 60;
+  const Case cases[] = {{"LeftDown", side},  {"LeftMid", side},  {"LeftUp", side},
+                        {"MidDown", 0.5f},   {"MidMid", 0.5f},   {"MidUp", side},
+                        {"RightDown", side}, {"RightMid", side}, {"RightUp", side}};
   const Vec3 keeperAt(0, 0, kGoalLineZ + 0.3f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zone);

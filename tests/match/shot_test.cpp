@@ -71,10 +71,17 @@ TEST_F(ShotTest, ASliderAtZeroLaysTheDotsOnAStraightLine) {
   const Vec3 p0 = ctl().ballDots->Child({1, 0})->localPosition();
   const Vec3 p2 = ctl().ballDots->Child({1, 2})->localPosition();
   ASSERT_EQ(dots->childCount(), 17);
+  // On the line from start to end, in order from the ball to the goal (the middle control
+  // point may sit anywhere along it, so the spacing need not be even).
+  const Vec3 along = glm::normalize(p2 - p0);
+  float last = -1;
   for (int i = 0; i < 17; ++i) {
-    const Vec3 expected = glm::mix(p0, p2, float(i) / 16.f);
-    EXPECT_NEAR(glm::distance(dots->GetChild(i)->localPosition(), expected), 0, 1e-4) << i;
+    const Vec3 d = dots->GetChild(i)->localPosition() - p0;
+    EXPECT_NEAR(glm::length(d - glm::dot(d, along) * along), 0, 1e-4) << i;
+    EXPECT_GT(glm::dot(d, along), last) << i;
+    last = glm::dot(d, along);
   }
+  EXPECT_NEAR(glm::distance(dots->GetChild(16)->localPosition(), p2), 0, 1e-4);
 }
 
 TEST_F(ShotTest, TheCurveBendsTheMiddleOfThePathSideways) {
