@@ -117,8 +117,10 @@ void AnimationClip::AddEvent(float time, std::string eventName) {
 
 // [SECTION] Sampling
 
-bool AnimationClip::SamplePosition(const BoneCurve& c, float t, Vec3& out) {
-  const auto& k = c.position;
+namespace {
+// Holds the first and last key outside their times; between two keys `blend` eases across.
+template <class Key, class T, class Blend>
+bool SampleKeys(const std::vector<Key>& k, float t, T& out, Blend blend) {
   if (k.empty()) return false;
   if (k.size() == 1 || t <= k.front().time) {
     out = k.front().value;
@@ -126,25 +128,20 @@ bool AnimationClip::SamplePosition(const BoneCurve& c, float t, Vec3& out) {
     out = k.back().value;
   } else {
     size_t i = Segment(k, t);
-    out = glm::mix(k[i].value, k[i + 1].value, SegmentU(k, i, t));
+    out = blend(k[i].value, k[i + 1].value, SegmentU(k, i, t));
   }
   return true;
 }
+}  // namespace
+
+bool AnimationClip::SamplePosition(const BoneCurve& c, float t, Vec3& out) {
+  return SampleKeys(c.position, t, out, [](Vec3 a, Vec3 b, float u) { return glm::mix(a, b, u); });
+}
 
 bool AnimationClip::SampleRotation(const BoneCurve& c, float t, Quat& out) {
-  const auto& k = c.rotation;
-  if (k.empty()) return false;
-  if (k.size() == 1 || t <= k.front().time) {
-    out = k.front().value;
-  } else if (t >= k.back().time) {
-    out = k.back().value;
-  } else {
-    size_t i = Segment(k, t);
-    float u = SegmentU(k, i, t);
-    // glm::slerp takes the short way round; OutBack may overshoot past 1, which slerp allows.
-    out = glm::normalize(glm::slerp(k[i].value, k[i + 1].value, u));
-  }
-  return true;
+  // glm::slerp takes the short way round; OutBack may overshoot past 1, which slerp allows.
+  return SampleKeys(c.rotation, t, out,
+                    [](Quat a, Quat b, float u) { return glm::normalize(glm::slerp(a, b, u)); });
 }
 
 // [SECTION] Animator: states and time
