@@ -12,6 +12,7 @@
 #include "match/offline.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/gl_leak_guard.h"
 #include "platform/log.h"
 #include "platform/render_backend_gl.h"
 #include "platform/scene.h"
@@ -31,6 +32,7 @@ struct Shot {
 class MatchSceneRender : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(MatchSceneRender, PlayerViewShowsSkyPitchAndHud) {
+  GlLeakGuard leakGuard;  // first: outlives everything GL
   const Shot& shot = GetParam();
   Log::SetQuiet(true);
   Engine engine;
