@@ -129,9 +129,12 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
       Log::Error("scene '" + start + "' is not registered (known: " + known + ")");
       return 2;
     }
-    Log::Info(std::string("scene '") + start + "' is not built yet; starting in '" +
-              kFallbackScene + "'");
-    start = kFallbackScene;
+    // Until the menu exists a plain start plays the penalty match, the game's main mode.
+    std::string fallback = engine.scenes().IsRegistered(kPlayableFallbackScene)
+                               ? kPlayableFallbackScene
+                               : kFallbackScene;
+    Log::Info("scene '" + start + "' is not built yet; starting in '" + fallback + "'");
+    start = fallback;
   }
   match_fx::SetQuitHandler(RequestQuit);
   if (options.autoplay) {

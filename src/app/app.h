@@ -35,7 +35,9 @@ struct AppHooks {
 
 /// The scene a run starts in when --scene is not given.
 inline constexpr const char* kDefaultStartScene = "Menu";
-/// The scene used when the default one is not built.
+/// The scene used when the default one is not built: the penalty match when it exists, else
+/// the engine's own test scene.
+inline constexpr const char* kPlayableFallbackScene = "Offline 1";
 inline constexpr const char* kFallbackScene = "EngineTest";
 
 /// Runs the game as the options ask and returns the process exit code.

@@ -92,7 +92,7 @@ TEST_F(BinaryTest, DrivenWritesPersistForTheNextRun) {
                          "nonsense\n");
   EXPECT_EQ(driven.exitCode, 0);
   EXPECT_EQ(driven.out,
-            "{\"ok\":true}\n{\"ok\":true,\"value\":\"EngineTest\"}\n"
+            "{\"ok\":true}\n{\"ok\":true,\"value\":\"Offline 1\"}\n"
             "{\"ok\":false,\"error\":\"malformed JSON line\"}\n");
   EXPECT_EQ(Run("--data-dir " + DataDir() + " --profile-dump").out, "{\"money\":30}\n");
 }
