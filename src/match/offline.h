@@ -212,6 +212,9 @@ class Offline : public Behaviour {
   void CommonEndSetup();
   void DressModel(Transform* root, bool player);
   void ShowPlayerOnPanel(Transform* panel);
+  /// The test-level result screen with the player's model dressed; returns the model and sets
+  /// `panel` to the result panel.
+  Transform* OpenLevelResult(Transform*& panel);
   /// Fades the result panel's own curtain out; then the HUD goes and `show` poses the figures.
   void RevealResult(Transform* panel, std::function<void()> show);
   /// The ribbon of the outcome, and the double-reward button with the win ribbon.

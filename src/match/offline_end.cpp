@@ -106,12 +106,8 @@ void Offline::LevelPassed() {
   match_profile::SetCurrentTestLevel(match_profile::CurrentTestLevel() + 1);
   match_profile::Save();
   // 2.-4.
-  CommonEndSetup();
-  Transform* root = matchResult ? &matchResult->transform() : nullptr;
-  Transform* model = root ? root->GetChild(1) : nullptr;
-  Transform* panel = root ? root->GetChild(2) : nullptr;
-  DressModel(model, true);
-  ShowPlayerOnPanel(panel);
+  Transform* panel = nullptr;
+  Transform* model = OpenLevelResult(panel);
   // 6. The level after this one unlocks; "currentTestLevel" ends two above the level played.
   const int n = match_profile::CurrentTestLevel();
   match_profile::SetLevelUnlocked(n, 1);
@@ -126,13 +122,19 @@ void Offline::LevelPassed() {
   });
 }
 
-void Offline::LevelFailed() {
+Transform* Offline::OpenLevelResult(Transform*& panel) {
   CommonEndSetup();
   Transform* root = matchResult ? &matchResult->transform() : nullptr;
   Transform* model = root ? root->GetChild(1) : nullptr;
-  Transform* panel = root ? root->GetChild(2) : nullptr;
+  panel = root ? root->GetChild(2) : nullptr;
   DressModel(model, true);
   ShowPlayerOnPanel(panel);
+  return model;
+}
+
+void Offline::LevelFailed() {
+  Transform* panel = nullptr;
+  Transform* model = OpenLevelResult(panel);
   Ref<Transform> modelRef(model);
   RevealResult(panel, [this, modelRef] {
     PlayState(modelRef.get(), "Lose");
