@@ -61,7 +61,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = simulated / (wallUs * 1e-6);
   state.counters["sim_s_per_match"] = simulated / double(state.iterations());
 }
-BENCHMARK(BM_HeadlessMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessMatch)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The CPU one frame of the same match costs: engine and game together, each frame timed on its
 // own. p99 is the figure the per-frame budget is held to.

@@ -9,6 +9,7 @@
 // [SECTION] Cloth
 #include "platform/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
@@ -146,6 +147,9 @@ struct PhysicsWorld::State {
   SoftRigidWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   uint32_t layerMasks[32];
+  // Spheres meet boxes (the ball and the ground, posts, triggers) through the closed-form
+  // test rather than GJK and EPA.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
 
   // Registered components, in registration order (which keeps Bullet's insertion order, and
   // so the simulation, the same from run to run).
@@ -209,6 +213,11 @@ PhysicsWorld::PhysicsWorld() : s_(std::make_unique<State>()) {
   s.filter.masks = s.layerMasks;
   s.world.getPairCache()->setOverlapFilterCallback(&s.filter);
   btGImpactCollisionAlgorithm::registerAlgorithm(&s.dispatcher);
+  s.boxSphere.m_swapped = true;
+  s.dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           &s.sphereBox);
+  s.dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                           &s.boxSphere);
   gContactAddedCallback = &CombineMaterials;
   // Static objects are moved by hand (updateSingleAabb); only awake bodies are refreshed.
   s.world.setForceUpdateAllAabbs(false);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -192,6 +193,43 @@ TEST(PhysicsTest, RestingContactFiresOnce) {
   EXPECT_NEAR(ball.object->transform().position().y, kBallRadius, 0.01f);
   ASSERT_EQ(seen.contacts.size(), 1u);
   EXPECT_EQ(seen.contacts[0].name, "Ground");
+}
+
+// A ball landing on a box's edge is pushed off along the edge's normal, to the side its
+// centre hangs over, and one landing on the face rests on it: the sphere and box contact
+// points the right way at faces, edges and corners.
+TEST(PhysicsTest, BallOnABoxEdgeRollsOffToTheSideItHangsOver) {
+  struct Case {
+    Vec3 start;
+    float expectX, expectZ;  // sign of the horizontal velocity after landing, 0 for none
+  };
+  const Case cases[] = {{Vec3(0.55f, 1.5f, 0), 1, 0},
+                        {Vec3(-0.55f, 1.5f, 0), -1, 0},
+                        {Vec3(0, 1.5f, 0.55f), 0, 1},
+                        {Vec3(0.55f, 1.5f, 0.55f), 1, 1},
+                        {Vec3(0.2f, 1.5f, 0.1f), 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("start " + std::to_string(c.start.x) + ", " + std::to_string(c.start.z));
+    Sim w;
+    w.Box("Block", Vec3(0, 0.5f, 0), Vec3(1, 1, 1));
+    auto ball = w.Ball(c.start, Vec3(0), true, 0);
+    w.Steps(30);
+    Vec3 p = ball.object->transform().position();
+    Vec3 v = ball.body->velocity();
+    if (c.expectX == 0 && c.expectZ == 0) {
+      EXPECT_NEAR(p.y, 1 + kBallRadius, 0.01f);
+      EXPECT_LT(glm::length(v), 0.05f);
+      continue;
+    }
+    EXPECT_LT(p.y, 1 + kBallRadius) << "the ball stayed on the edge";
+    for (auto [got, want] : {std::pair{v.x, c.expectX}, std::pair{v.z, c.expectZ}}) {
+      if (want != 0) {
+        EXPECT_GT(got * want, 0.05f);
+      } else {
+        EXPECT_NEAR(got, 0, 0.05f);
+      }
+    }
+  }
 }
 
 // Both sides of a contact hear of it, each with the other's collider, name and tag.
