@@ -14,6 +14,8 @@
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +163,7 @@ struct PhysicsWorld::State {
   std::vector<Rigidbody::Impl*> dynamicBodies, kinematicBodies;
   std::vector<Collider::Impl*> ownObjects;  // colliders with their own object in the world
   std::vector<Collider::Impl*> riders;      // the triggers among them riding a dynamic body
+  std::vector<Collider::Impl*> triggers;    // every trigger among them, for the sweeps
   bool readdAll = false;
 
   int substep = 0;
@@ -459,6 +462,7 @@ void PhysicsWorld::Reconcile() {
   // 2. Every other active collider has its own object: static, trigger, or riding a body.
   s.ownObjects.clear();
   s.riders.clear();
+  s.triggers.clear();
   for (Collider* c : s.colliders) {
     Collider::Impl& ci = *c->impl();
     bool active = ColliderActive(*c);
@@ -519,6 +523,7 @@ void PhysicsWorld::Reconcile() {
     ci.inBody = nullptr;
     ci.childIndex = -1;
     s.ownObjects.push_back(&ci);
+    if (c->isTrigger()) s.triggers.push_back(&ci);
     if (rider) s.riders.push_back(&ci);
   }
 
@@ -801,19 +806,12 @@ Vec3 VelocityOf(const Collider& c) {
   return ToVec3(ri.desc.isKinematic ? ri.body->getLinearVelocity() : ri.subVelocity);
 }
 
-/// Collects every trigger a shape passes through on its way from one pose to another.
+/// Notes whether a shape swept from one pose to another passes through one trigger.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
-  const PhysicsProxy* me = nullptr;
-  const uint32_t* masks = nullptr;
-  std::vector<const btCollisionObject*> hits;
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsProxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return p && p->kind == Kind::Collider && p->trigger && PairAllowed(me, p, masks);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-    if (std::find(hits.begin(), hits.end(), r.m_hitCollisionObject) == hits.end())
-      hits.push_back(r.m_hitCollisionObject);
-    return m_closestHitFraction;  // keep going: every trigger on the way counts
+  bool hit = false;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
+    hit = true;
+    return m_closestHitFraction;
   }
 };
 
@@ -891,13 +889,38 @@ void PhysicsWorld::PostSubstep() {
         local = local * btTransform(btQuaternion::getIdentity(), center);
         convex = &bounds;
       }
-      TriggerSweep sweep;
-      sweep.me = &ri->proxy;
-      sweep.masks = s.layerMasks;
-      s.world.convexSweepTest(convex, ri->subStart * local, to * local, sweep);
-      for (const btCollisionObject* o : sweep.hits) {
-        Collider* t = ColliderAt(o, -1);
-        if (t) note(c, t, nullptr, true);
+      // Against the few triggers directly, rather than a sweep through the whole broadphase:
+      // the path's bounds (the shape's bounds at its start, turned as it turns, stretched
+      // along the path) against each trigger's, then the exact sweep for those it may cross.
+      const btTransform from = ri->subStart * local, end = to * local;
+      btVector3 linVel, angVel, castMin, castMax;
+      btTransformUtil::calculateVelocity(from, end, 1, linVel, angVel);
+      btTransform turn = btTransform::getIdentity();
+      turn.setRotation(from.getRotation());
+      convex->calculateTemporalAabb(turn, btVector3(0, 0, 0), angVel, 1, castMin, castMax);
+      btVector3 pathMin = from.getOrigin(), pathMax = from.getOrigin();
+      pathMin.setMin(end.getOrigin());
+      pathMax.setMax(end.getOrigin());
+      pathMin += castMin;
+      pathMax += castMax;
+      for (Collider::Impl* ti : s.triggers) {
+        const btCollisionObject* o = ti->object.get();
+        const btBroadphaseProxy* h = o ? o->getBroadphaseHandle() : nullptr;
+        if (!h) continue;
+        // Riders move every substep without their broadphase bounds following.
+        btVector3 lo = h->m_aabbMin, hi = h->m_aabbMax;
+        if (ti->rider) o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        if (!TestAabbAgainstAabb2(pathMin, pathMax, lo, hi)) continue;
+        if (!PairAllowed(&ri->proxy, &ti->proxy, s.layerMasks)) continue;
+        AabbExpand(lo, hi, castMin, castMax);
+        btScalar lambda = 1;
+        btVector3 normal;
+        if (!btRayAabb(from.getOrigin(), end.getOrigin(), lo, hi, lambda, normal)) continue;
+        TriggerSweep sweep;
+        btCollisionWorld::objectQuerySingle(convex, from, end, const_cast<btCollisionObject*>(o),
+                                            o->getCollisionShape(), o->getWorldTransform(), sweep,
+                                            /*allowedPenetration=*/0);
+        if (sweep.hit) note(c, ti->owner, nullptr, true);
       }
     }
   }
