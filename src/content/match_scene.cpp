@@ -233,6 +233,9 @@ std::vector<Prefab> FruitPrefabs() {
       RigidbodyDesc rd;
       rd.mass = 0.7f;  // thrown at the striker, they arrive within half a second
       rd.drag = 0.05f;
+      // Props: they need no swept collision, and they let the world step at its coarse rate
+      // while only they are in flight.
+      rd.continuousCollision = false;
       g.AddComponent<Rigidbody>(rd);
       g.AddComponent<SphereCollider>(r).SetMaterial({0.2f, 0.8f, 0.1f});
       return g;

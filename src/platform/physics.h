@@ -34,7 +34,8 @@ struct RigidbodyDesc {
   float drag = 0;  // linear damping per second
   float angularDrag = 0.05f;
   /// Swept collision against solid colliders; it only costs anything in substeps where the
-  /// body moves further than its own inner radius.
+  /// body moves further than its own inner radius. While such a body moves fast the world
+  /// also steps at its full substep rate; props that turn it off accept the coarser rate.
   bool continuousCollision = true;
 };
 

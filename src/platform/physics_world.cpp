@@ -167,6 +167,7 @@ struct PhysicsWorld::State {
   bool readdAll = false;
 
   int substep = 0;
+  int substeps = kSubsteps;
   bool aabbsStale = false;
 
   // Contacts: pairs touching after the last substep, and the beginnings of this step.
@@ -668,6 +669,21 @@ void PhysicsWorld::SyncPoses(bool forStep) {
 
 // [SECTION] The step
 
+int PhysicsWorld::SubstepsFor(float dt) const {
+  const State& s = *s_;
+  for (const Rigidbody::Impl* ri : s.kinematicBodies)
+    if (ri->kinematicMoving) return kSubsteps;
+  // A body that asks for continuous collision gets the full rate while a coarse substep would
+  // carry it more than half its inner radius: its rebounds and its trigger entries stay exact.
+  const float coarse = dt / float(kCoarseSubsteps);
+  for (const Rigidbody::Impl* ri : s.dynamicBodies) {
+    if (!ri->desc.continuousCollision || !ri->body->isActive() || ri->colliders.empty()) continue;
+    const float reach = 0.5f * ri->innerRadius / coarse;
+    if (ri->body->getLinearVelocity().length2() > reach * reach) return kSubsteps;
+  }
+  return kCoarseSubsteps;
+}
+
 void PhysicsWorld::Step(float dt) {
   if (!(dt > 0)) return;
   State& s = *s_;
@@ -690,8 +706,10 @@ void PhysicsWorld::Step(float dt) {
     }
     FinishMeshRefits(/*onlyNear=*/true, 1 + 2 * move);
   }
-  // dt / 8 is exact in binary, so Bullet's clock never drifts and every step runs 8 substeps.
-  s.world.stepSimulation(dt, kSubsteps, dt / kSubsteps);
+  // dt / 8 and dt / 2 are exact in binary, so Bullet's clock never drifts and every step runs
+  // exactly the substeps asked for.
+  s.substeps = SubstepsFor(dt);
+  s.world.stepSimulation(dt, s.substeps, dt / float(s.substeps));
 
   for (Rigidbody::Impl* ri : s.dynamicBodies) {
     const btTransform& x = ri->body->getWorldTransform();
@@ -783,7 +801,7 @@ void PhysicsWorld::FinishMeshRefits(bool onlyNear, float reachBy) {
 
 void PhysicsWorld::PreSubstep() {
   State& s = *s_;
-  float t = float(s.substep + 1) / float(kSubsteps);
+  float t = float(s.substep + 1) / float(s.substeps);
   for (Rigidbody::Impl* ri : s.kinematicBodies) {
     if (!ri->kinematicMoving) continue;
     btVector3 p = ri->stepStart.getOrigin().lerp(ri->stepTarget.getOrigin(), t);

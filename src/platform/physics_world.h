@@ -22,7 +22,10 @@ struct RaycastHit;
 
 class PhysicsWorld {
  public:
+  /// Substeps of a step while any body with continuous collision moves fast, or a kinematic
+  /// body moves; otherwise the step runs kCoarseSubsteps.
   static constexpr int kSubsteps = 8;
+  static constexpr int kCoarseSubsteps = 2;
   static constexpr int kClothSubsteps = 2;
 
   PhysicsWorld();
@@ -30,8 +33,10 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  /// One fixed step of `dt` seconds, with kSubsteps substeps inside.
+  /// One fixed step of `dt` seconds, with kSubsteps or kCoarseSubsteps substeps inside.
   void Step(float dt);
+  /// The substeps the next step of `dt` seconds runs.
+  int SubstepsFor(float dt) const;
   /// Delivers the contact and trigger enter events gathered during the last Step.
   void DeliverEvents();
 
