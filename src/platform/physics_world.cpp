@@ -669,6 +669,12 @@ void PhysicsWorld::SyncPoses(bool forStep) {
 
 // [SECTION] The step
 
+namespace {
+// How far, in inner radii, a coarse substep may carry a body that asks for continuous
+// collision before the step goes to the full rate (under 5 m/s for the ball).
+constexpr float kCoarseReach = 0.5f;
+}  // namespace
+
 int PhysicsWorld::SubstepsFor(float dt) const {
   const State& s = *s_;
   for (const Rigidbody::Impl* ri : s.kinematicBodies)
@@ -678,7 +684,7 @@ int PhysicsWorld::SubstepsFor(float dt) const {
   const float coarse = dt / float(kCoarseSubsteps);
   for (const Rigidbody::Impl* ri : s.dynamicBodies) {
     if (!ri->desc.continuousCollision || !ri->body->isActive() || ri->colliders.empty()) continue;
-    const float reach = 0.5f * ri->innerRadius / coarse;
+    const float reach = kCoarseReach * ri->innerRadius / coarse;
     if (ri->body->getLinearVelocity().length2() > reach * reach) return kSubsteps;
   }
   return kCoarseSubsteps;

@@ -97,14 +97,18 @@ TEST(PhysicsTest, BallReboundsOffPostAtTheSpeedItsRestitutionPredicts) {
   struct Case {
     float speed, bounciness;
   };
-  for (Case c : {Case{5, 0.f}, Case{10, 0.5f}, Case{27, 0.5f}, Case{27, 0.8f}, Case{15, 1.f}}) {
+  // Up to 4 m/s the ball runs at the coarse substep rate, from 5 m/s at the full one.
+  for (Case c : {Case{2, 0.5f}, Case{2, 0.8f}, Case{3, 0.5f}, Case{4, 0.8f}, Case{5, 0.f},
+                 Case{10, 0.5f}, Case{27, 0.5f}, Case{27, 0.8f}, Case{15, 1.f}}) {
     for (int k = 0; k < 8; ++k) {
       float offset = c.speed * kStep * float(k) / 8.3f;
       SCOPED_TRACE("speed " + std::to_string(c.speed) + " bounciness " +
                    std::to_string(c.bounciness) + " offset " + std::to_string(offset));
       Sim w;
       w.Box("pole0", Vec3(0, 1.22f, 0), Vec3(0.05f, 2.44f, 0.05f), false, c.bounciness);
-      auto ball = w.Ball(Vec3(-2 - offset, 1.2f, 0), Vec3(c.speed, 0, 0), false, c.bounciness);
+      // It meets the post after 0.4 s and a bit, and has 0.4 s to come back.
+      const float start = -0.025f - kBallRadius - 0.4f * c.speed - offset;
+      auto ball = w.Ball(Vec3(start, 1.2f, 0), Vec3(c.speed, 0, 0), false, c.bounciness);
       w.Steps(40);
       Vec3 v = ball.body->velocity();
       EXPECT_NEAR(v.x, -c.bounciness * c.speed, 0.02f * c.speed + 0.02f);
@@ -159,6 +163,49 @@ TEST(PhysicsTest, NoTunnellingAt27MetresPerSecondWhateverTheStartingOffset) {
         EXPECT_EQ(lineSeen.triggers, std::vector<std::string>{"Ball"});
       }
     }
+  }
+}
+
+// The world runs the full substep rate exactly while a body that asks for continuous collision
+// moves fast or a kinematic body moves, and the coarse rate otherwise: a fast prop without
+// continuous collision does not buy precision, nor does it fall through the ground.
+TEST(PhysicsTest, FullSubstepRateOnlyWhileAPreciseBodyMovesFast) {
+  struct Case {
+    const char* what;
+    Vec3 ballVelocity;
+    bool ballContinuous;
+    bool kinematicMoves;
+    int substeps;
+  };
+  const Case cases[] = {
+      {"ball at rest", Vec3(0), true, false, PhysicsWorld::kCoarseSubsteps},
+      {"ball rolling at 3 m/s", Vec3(3, 0, 0), true, false, PhysicsWorld::kCoarseSubsteps},
+      {"ball flying at 20 m/s", Vec3(0, 2, 20), true, false, PhysicsWorld::kSubsteps},
+      {"prop flying at 60 m/s", Vec3(60, -5, 0), false, false, PhysicsWorld::kCoarseSubsteps},
+      {"ball at rest, kinematic moving", Vec3(0), true, true, PhysicsWorld::kSubsteps},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sim w;
+    w.Ground();
+    auto ball = w.Ball(Vec3(0, kBallRadius + 0.3f, 0), c.ballVelocity, true, 0);
+    ball.body->SetContinuousCollision(c.ballContinuous);
+    GameObject& mover = w.Object("Mover", Vec3(20, 1, 0));
+    RigidbodyDesc kd;
+    kd.isKinematic = true;
+    mover.AddComponent<Rigidbody>(kd);
+    mover.AddComponent<BoxCollider>(Vec3(1));
+    std::vector<int> seen;
+    w.engine.afterFixedStep = [&] {
+      if (c.kinematicMoves)
+        mover.transform().SetPosition(mover.transform().position() + Vec3(0, 0, 0.05f));
+    };
+    for (int i = 0; i < 40; ++i) {
+      w.Steps(1);
+      if (i >= 20) seen.push_back(Engine::Get().physics().SubstepsFor(kStep));
+    }
+    for (int n : seen) EXPECT_EQ(n, c.substeps);
+    EXPECT_GT(ball.object->transform().position().y, kBallRadius * 0.5f) << "fell through";
   }
 }
 
