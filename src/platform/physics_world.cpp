@@ -511,6 +511,11 @@ void PhysicsWorld::Reconcile() {
       ci.object->setRollingFriction(m.rollingFriction);
       // Static objects sleep so Bullet leaves their bounds alone; riders move every substep.
       ci.object->forceActivationState(rider ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+      // Solid primitives answer only points that touch. A point still a few millimetres off
+      // would have the solver slow the ball to just reach the surface, and the bounce would then
+      // start from that slower speed: a slow ball died on a post. Thin triangle meshes (the
+      // keeper) keep the points ahead of the surface, which stop a fast ball before it passes.
+      if (!ci.isMesh) ci.object->setContactProcessingThreshold(0);
       ci.rider = rider;
       Transform& t = c->transform();
       ci.lastPos = t.position();

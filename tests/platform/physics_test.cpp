@@ -97,9 +97,11 @@ TEST(PhysicsTest, BallReboundsOffPostAtTheSpeedItsRestitutionPredicts) {
   struct Case {
     float speed, bounciness;
   };
-  // Up to 4 m/s the ball runs at the coarse substep rate, from 5 m/s at the full one.
-  for (Case c : {Case{2, 0.5f}, Case{2, 0.8f}, Case{3, 0.5f}, Case{4, 0.8f}, Case{5, 0.f},
-                 Case{10, 0.5f}, Case{27, 0.5f}, Case{27, 0.8f}, Case{15, 1.f}}) {
+  // Up to 4 m/s the ball runs at the coarse substep rate, from 5 m/s at the full one; the
+  // slowest once stopped dead on the post.
+  for (Case c :
+       {Case{0.5f, 0.8f}, Case{1, 0.8f}, Case{2, 0.5f}, Case{2, 0.8f}, Case{3, 0.5f}, Case{4, 0.8f},
+        Case{5, 0.f}, Case{10, 0.5f}, Case{27, 0.5f}, Case{27, 0.8f}, Case{15, 1.f}}) {
     for (int k = 0; k < 8; ++k) {
       float offset = c.speed * kStep * float(k) / 8.3f;
       SCOPED_TRACE("speed " + std::to_string(c.speed) + " bounciness " +
