@@ -1,23 +1,28 @@
 #include "platform/texture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sk {
 
 namespace {
 uint64_t gNextTextureUid = 1;
-uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t ToByte(float v) {
+  return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, Color fill)
     : width_(std::max(1, width)), height_(std::max(1, height)), uid_(gNextTextureUid++) {
-  pixels_.resize(size_t(width_) * size_t(height_) * 4);
-  for (size_t i = 0; i < pixels_.size(); i += 4) {
-    pixels_[i] = ToByte(fill.r);
-    pixels_[i + 1] = ToByte(fill.g);
-    pixels_[i + 2] = ToByte(fill.b);
-    pixels_[i + 3] = ToByte(fill.a);
+  // One pixel converted, then copied: generated textures are made by the dozen at start-up.
+  const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+  const size_t n = size_t(width_) * size_t(height_);
+  if (px[0] == px[1] && px[1] == px[2] && px[2] == px[3]) {
+    pixels_.assign(n * 4, px[0]);
+    return;
   }
+  pixels_.resize(n * 4);
+  for (size_t i = 0; i < n; ++i) std::memcpy(&pixels_[i * 4], px, 4);
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
