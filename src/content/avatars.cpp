@@ -42,19 +42,24 @@ class Canvas {
         float dc = sdf(centre);
         if (dc > margin) continue;
         const bool solid = dc < -margin;
-        for (int y = ty; y < std::min(ty + kTile, size_); ++y) {
-          for (int x = tx; x < std::min(tx + kTile, size_); ++x) {
-            Vec3& dst = rgb_[size_t(y) * size_t(size_) + size_t(x)];
-            if (solid && alpha == 1) {
-              dst = colour;  // what mix() gives at full cover: the picture is never negative
-              continue;
-            }
+        const int xEnd = std::min(tx + kTile, size_), yEnd = std::min(ty + kTile, size_);
+        if (solid && alpha == 1) {
+          // What mix() gives at full cover, since the picture is never negative.
+          for (int y = ty; y < yEnd; ++y) {
+            Vec3* row = &rgb_[size_t(y) * size_t(size_)];
+            std::fill(row + tx, row + xEnd, colour);
+          }
+          continue;
+        }
+        for (int y = ty; y < yEnd; ++y) {
+          for (int x = tx; x < xEnd; ++x) {
             float cover = alpha;
             if (!solid) {
               Vec2 p((float(x) + 0.5f) * px, (float(y) + 0.5f) * px);
               cover *= std::clamp(0.5f - sdf(p) / px, 0.f, 1.f);
               if (cover <= 0) continue;
             }
+            Vec3& dst = rgb_[size_t(y) * size_t(size_) + size_t(x)];
             dst = glm::mix(dst, colour, cover);
           }
         }
@@ -67,25 +72,38 @@ class Canvas {
     tex->name = name;
     tex->repeat = false;
     auto& px = tex->pixels();
-    const Vec2 centre(0.5f);
-    for (int y = 0; y < size_; ++y) {
-      for (int x = 0; x < size_; ++x) {
-        size_t i = size_t(y) * size_t(size_) + size_t(x);
-        Vec3 c = glm::clamp(rgb_[i], Vec3(0), Vec3(1));
-        // Outside the round badge the picture is see-through.
-        Vec2 p((float(x) + 0.5f) / float(size_), (float(y) + 0.5f) / float(size_));
-        float d = glm::length(p - centre) - 0.5f;
-        float alpha = std::clamp(0.5f - d * float(size_), 0.f, 1.f);
-        px[i * 4] = uint8_t(c.x * 255.f + 0.5f);
-        px[i * 4 + 1] = uint8_t(c.y * 255.f + 0.5f);
-        px[i * 4 + 2] = uint8_t(c.z * 255.f + 0.5f);
-        px[i * 4 + 3] = uint8_t(alpha * 255.f + 0.5f);
-      }
+    const std::vector<uint8_t>& alpha = BadgeAlpha(size_);
+    for (size_t i = 0; i < rgb_.size(); ++i) {
+      Vec3 c = glm::clamp(rgb_[i], Vec3(0), Vec3(1));
+      px[i * 4] = uint8_t(c.x * 255.f + 0.5f);
+      px[i * 4 + 1] = uint8_t(c.y * 255.f + 0.5f);
+      px[i * 4 + 2] = uint8_t(c.z * 255.f + 0.5f);
+      px[i * 4 + 3] = alpha[i];
     }
     return tex;
   }
 
  private:
+  // Outside the round badge the picture is see-through: the same mask for every picture of
+  // a size, so it is worked out once.
+  static const std::vector<uint8_t>& BadgeAlpha(int size) {
+    static std::vector<uint8_t> mask;
+    static int maskSize = 0;
+    if (maskSize == size) return mask;
+    maskSize = size;
+    mask.assign(size_t(size) * size_t(size), 0);
+    const Vec2 centre(0.5f);
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        Vec2 p((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+        float d = glm::length(p - centre) - 0.5f;
+        float alpha = std::clamp(0.5f - d * float(size), 0.f, 1.f);
+        mask[size_t(y) * size_t(size) + size_t(x)] = uint8_t(alpha * 255.f + 0.5f);
+      }
+    }
+    return mask;
+  }
+
   int size_;
   std::vector<Vec3> rgb_;
 };
