@@ -44,7 +44,9 @@ void BM_MatchSceneLoadMemory(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) LoadIntoFreshEngine();  // warm the caches and the allocator
     const double before = ResidentKiB();
     for (int i = 0; i < kLoads; ++i) LoadIntoFreshEngine();
-    state.counters["rss_growth_kib_per_load"] = (ResidentKiB() - before) / kLoads;
+    const double after = ResidentKiB();
+    state.counters["rss_growth_kib_per_load"] = (after - before) / kLoads;
+    state.counters["rss_kib"] = after;
   }
 }
 BENCHMARK(BM_MatchSceneLoadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
