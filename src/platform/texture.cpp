@@ -1,6 +1,7 @@
 #include "platform/texture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace sk {
@@ -10,6 +11,12 @@ uint64_t gNextTextureUid = 1;
 uint8_t ToByte(float v) {
   return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }
+// b / 255.f for every byte, looked up: painters read back every pixel they blend.
+constexpr std::array<float, 256> kByteToFloat = [] {
+  std::array<float, 256> t{};
+  for (int i = 0; i < 256; ++i) t[size_t(i)] = float(i) / 255.f;
+  return t;
+}();
 }  // namespace
 
 Texture::Texture(int width, int height, Color fill)
@@ -38,8 +45,8 @@ Color Texture::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   size_t i = (size_t(y) * size_t(width_) + size_t(x)) * 4;
-  return {pixels_[i] / 255.f, pixels_[i + 1] / 255.f, pixels_[i + 2] / 255.f,
-          pixels_[i + 3] / 255.f};
+  return {kByteToFloat[pixels_[i]], kByteToFloat[pixels_[i + 1]], kByteToFloat[pixels_[i + 2]],
+          kByteToFloat[pixels_[i + 3]]};
 }
 
 }  // namespace sk
