@@ -128,8 +128,12 @@ void AddNoise(AudioClip& c, float start, float seconds, uint64_t seed, float low
     x ^= x << 17;
     v = float(double(x >> 11) / double(1ull << 53)) * 2 - 1;
   }
-  if (lowHz > 0) synth::HighPass(n, lowHz);
-  if (highHz > 0) synth::LowPass(n, highHz);
+  if (lowHz > 0 && highHz > 0) {
+    synth::BandPass(n, lowHz, highHz);
+  } else {
+    if (lowHz > 0) synth::HighPass(n, lowHz);
+    if (highHz > 0) synth::LowPass(n, highHz);
+  }
   synth::Normalize(n, amplitude);
   const size_t from = size_t(start * float(c.sampleRate));
   for (size_t i = 0; i < n.samples.size() && from + i < c.samples.size(); ++i)
