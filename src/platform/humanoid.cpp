@@ -489,12 +489,16 @@ struct SharedFigureMeshes {
   MeshPtr body, collision;
 };
 
-SharedFigureMeshes& FigureMeshesFor(const Proportions& k) {
+// The shared meshes for these proportions. Once sixteen kinds of figure are kept (the game
+// builds three), others get `scratch`, used once: odd seeds cannot grow the cache without end.
+SharedFigureMeshes& FigureMeshesFor(const Proportions& k, SharedFigureMeshes& scratch) {
+  constexpr size_t kMaxShared = 16;
   static std::vector<SharedFigureMeshes> cache;
   for (SharedFigureMeshes& m : cache)
     if (m.k.s == k.s && m.k.width == k.width && m.k.shoulders == k.shoulders &&
         m.k.hips == k.hips && m.k.head == k.head)
       return m;
+  if (cache.size() >= kMaxShared) return scratch;
   cache.push_back({k, nullptr, nullptr});
   return cache.back();
 }
@@ -583,7 +587,8 @@ HumanoidRig BuildHumanoid(GameObject& root, const HumanoidOptions& options) {
 
   // Meshes are built in figure space; the mesh objects sit at the figure's origin, so that is
   // also their own space.
-  SharedFigureMeshes& shared = FigureMeshesFor(k);
+  SharedFigureMeshes scratch;
+  SharedFigureMeshes& shared = FigureMeshesFor(k, scratch);
   auto& body = bodyObj.AddComponent<SkinnedMeshRenderer>();
   body.bones = bones;
   body.sharedMesh = FigureMesh(shared.body, body, [&] {
