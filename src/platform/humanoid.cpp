@@ -490,7 +490,7 @@ struct SharedFigureMeshes {
 };
 
 // The shared meshes for these proportions. Once sixteen kinds of figure are kept (the game
-// builds three), others get `scratch`, used once: odd seeds cannot grow the cache without end.
+// builds a handful), others get `scratch`, used once: odd seeds cannot grow it without end.
 SharedFigureMeshes& FigureMeshesFor(const Proportions& k, SharedFigureMeshes& scratch) {
   constexpr size_t kMaxShared = 16;
   static std::vector<SharedFigureMeshes> cache;
