@@ -310,17 +310,6 @@ void WriteScaledVertices(Collider::Impl& ci, Vec3 scale) {
   m.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(ci.meshIndices.data());
 }
 
-/// The mesh shape, with a way to set its outer bounds without refitting the tree inside.
-class MeshShape final : public btGImpactMeshShape {
- public:
-  using btGImpactMeshShape::btGImpactMeshShape;
-  void SetOuterBounds(const btVector3& lo, const btVector3& hi) {
-    m_localAABB.m_min = lo;
-    m_localAABB.m_max = hi;
-    m_needs_update = false;
-  }
-};
-
 /// True when the refit shape's box no longer holds every vertex.
 bool MeshOutgrewShape(const Collider::Impl& ci) {
   const btAABB& box = ci.gimpact->getLocalBox();
@@ -383,7 +372,7 @@ void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
     return;
   }
   const btVector3 margin(kMeshMargin, kMeshMargin, kMeshMargin);
-  static_cast<MeshShape*>(ci.gimpact)->SetOuterBounds(ToBt(lo) - margin, ToBt(hi) + margin);
+  ci.gimpact->SetOuterBounds(ToBt(lo) - margin, ToBt(hi) + margin);
   ci.verticesStale = true;
   ci.treeStale = true;
 }
@@ -422,12 +411,7 @@ void FinishMeshRefit(Collider::Impl& ci) {
   // GImpact's quantized box tree cannot grow past the bounds it was built with (plus a
   // metre), so a keeper diving further than that would leave its collider behind: the tree
   // is built again round the new pose, in the same shape.
-  for (int i = 0; i < ci.gimpact->getMeshPartCount(); ++i) {
-    btGImpactMeshShapePart* part = ci.gimpact->getMeshPart(i);
-    part->lockChildShapes();
-    const_cast<btGImpactBoxSet*>(part->getBoxSet())->buildSet();
-    part->unlockChildShapes();
-  }
+  ci.gimpact->RebuildTrees();
   ci.gimpact->postUpdate();
   ci.gimpact->updateBound();
   NoteTreeRange(ci);
