@@ -4,6 +4,8 @@
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 
+#include <vector>
+
 namespace sk {
 
 /// A GImpact mesh whose box trees are refit by our own loop over the vertex and index arrays:
@@ -26,6 +28,11 @@ class MeshShape final : public btGImpactMeshShape {
  private:
   /// What btGImpactMeshShapePart::updateBound does for a part that needs it, with our refit.
   void RefitPart(btGImpactMeshShapePart& part);
+  /// Our refit of one part's tree; false (the tree untouched) where Bullet's must run.
+  bool RefitTriangleTree(btGImpactQuantizedBvh& set,
+                         const btGImpactMeshShapePart::TrimeshPrimitiveManager& m);
+
+  std::vector<short> vertexBoxes_;  // the refit's scratch: each vertex's quantised box
 };
 
 /// Whether, in a box tree quantised within `lo`..`hi` (as Bullet sets it up: 65535 steps

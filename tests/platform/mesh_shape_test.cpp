@@ -148,20 +148,26 @@ TEST_P(MeshShapeRefit, EveryNodeIsBulletsOwn) {
 
   // Deforming in place, then carried 2.6 m sideways and up: past the tree's quantisation range
   // (the first bounds plus a metre), where both clamp; then both trees rebuilt round that pose
-  // and refit on from there.
+  // and refit on from there. One pose has a vertex that is not a number (a broken bake).
   struct Pose {
     float t;
     btVector3 shift;
-    bool rebuild;
+    bool rebuild = false;
+    bool broken = false;
   };
-  const Pose poses[] = {{0.3f, {0, 0, 0}, false},         {0.9f, {0.2f, 0, 0.1f}, false},
-                        {-0.7f, {-0.4f, 0.3f, 0}, false}, {0.5f, {2.6f, 0.8f, 0}, false},
-                        {0.5f, {2.6f, 0.8f, 0}, true},    {1.2f, {3.1f, 0.9f, -0.2f}, false},
-                        {-1.0f, {-3.5f, 0, 0.5f}, false}};
+  const Pose poses[] = {{0.3f, {0, 0, 0}},
+                        {0.9f, {0.2f, 0, 0.1f}},
+                        {-0.7f, {-0.4f, 0.3f, 0}},
+                        {0.5f, {2.6f, 0.8f, 0}},
+                        {0.5f, {2.6f, 0.8f, 0}, true},
+                        {1.2f, {3.1f, 0.9f, -0.2f}},
+                        {0.4f, {3, 0.5f, 0}, false, true},
+                        {-1.0f, {-3.5f, 0, 0.5f}}};
   for (const Pose& p : poses) {
-    SCOPED_TRACE(testing::Message()
-                 << "pose t=" << p.t << " x=" << p.shift.x() << (p.rebuild ? " rebuilt" : ""));
-    const std::vector<float> v = Tube(p.t, c.origin + p.shift);
+    SCOPED_TRACE(testing::Message() << "pose t=" << p.t << " x=" << p.shift.x()
+                                    << (p.rebuild ? " rebuilt" : "") << (p.broken ? " NaN" : ""));
+    std::vector<float> v = Tube(p.t, c.origin + p.shift);
+    if (p.broken) v[3 * 40 + 1] = std::nanf("");
     std::copy(v.begin(), v.end(), ourArrays.vertices.begin());  // in place: Bullet holds them
     std::copy(v.begin(), v.end(), bulletArrays.vertices.begin());
     if (p.rebuild) {
