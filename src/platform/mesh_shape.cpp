@@ -191,6 +191,53 @@ bool MeshShape::RefitTriangleTree(btGImpactQuantizedBvh& set, const TrimeshManag
 #endif
 }
 
+void GrowBounds(const float* xyz, size_t count, float lo[3], float hi[3]) {
+  size_t v = 0;
+#if defined(__SSE2__)
+  // Four vertices are twelve floats, three registers whose lanes hold x y z x, y z x y and
+  // z x y z. min_ps(p, lo) is `p < lo ? p : lo` and max_ps(p, hi) `hi < p ? p : hi`, which are
+  // glm's; the lanes of one coordinate are merged the same way at the end. Equal values may
+  // then come from another lane, which can only change the sign of a zero.
+  if (count >= 4) {
+    __m128 loA = _mm_setr_ps(lo[0], lo[1], lo[2], lo[0]),
+           hiA = _mm_setr_ps(hi[0], hi[1], hi[2], hi[0]);
+    __m128 loB = _mm_setr_ps(lo[1], lo[2], lo[0], lo[1]),
+           hiB = _mm_setr_ps(hi[1], hi[2], hi[0], hi[1]);
+    __m128 loC = _mm_setr_ps(lo[2], lo[0], lo[1], lo[2]),
+           hiC = _mm_setr_ps(hi[2], hi[0], hi[1], hi[2]);
+    for (; v + 4 <= count; v += 4) {
+      const float* p = xyz + 3 * v;
+      const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
+      loA = _mm_min_ps(a, loA);
+      hiA = _mm_max_ps(a, hiA);
+      loB = _mm_min_ps(b, loB);
+      hiB = _mm_max_ps(b, hiB);
+      loC = _mm_min_ps(c, loC);
+      hiC = _mm_max_ps(c, hiC);
+    }
+    float l[12], h[12];
+    _mm_storeu_ps(l, loA);
+    _mm_storeu_ps(l + 4, loB);
+    _mm_storeu_ps(l + 8, loC);
+    _mm_storeu_ps(h, hiA);
+    _mm_storeu_ps(h + 4, hiB);
+    _mm_storeu_ps(h + 8, hiC);
+    for (int k = 0; k < 12; ++k) {  // lane k holds coordinate k % 3
+      float& a = lo[k % 3];
+      float& b = hi[k % 3];
+      a = l[k] < a ? l[k] : a;
+      b = b < h[k] ? h[k] : b;
+    }
+  }
+#endif
+  for (; v < count; ++v)
+    for (int k = 0; k < 3; ++k) {
+      const float p = xyz[3 * v + size_t(k)];
+      lo[k] = p < lo[k] ? p : lo[k];
+      hi[k] = hi[k] < p ? p : hi[k];
+    }
+}
+
 bool QuantizationRoundTrips(const btVector3& lo, const btVector3& hi) {
   // Unquantising q is q / scale + lo and quantising x is (clamp(x) - lo) * scale + 0.5,
   // truncated. Each of the five float steps is off by at most one part in 2^24 of its result or

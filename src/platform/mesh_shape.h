@@ -4,6 +4,7 @@
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace sk {
@@ -34,6 +35,11 @@ class MeshShape final : public btGImpactMeshShape {
 
   std::vector<short> vertexBoxes_;  // the refit's scratch: each vertex's quantised box
 };
+
+/// Grows `lo` and `hi` to take in `count` vertices (x, y, z floats one after another), as
+/// `lo = glm::min(lo, p); hi = glm::max(hi, p)` would vertex by vertex, to the bit: a coordinate
+/// that is not a number is passed over.
+void GrowBounds(const float* xyz, size_t count, float lo[3], float hi[3]);
 
 /// Whether, in a box tree quantised within `lo`..`hi` (as Bullet sets it up: 65535 steps
 /// across), quantising any unquantised value gives that value back. Bullet builds the range round

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -314,11 +316,12 @@ void WriteScaledVertices(Collider::Impl& ci, Vec3 scale) {
 bool MeshOutgrewShape(const Collider::Impl& ci) {
   const btAABB& box = ci.gimpact->getLocalBox();
   const float slack = 1e-3f + float(ci.gimpact->getMargin());
-  for (size_t i = 0; i + 2 < ci.meshScaled.size(); i += 3)
-    for (int k = 0; k < 3; ++k) {
-      float v = ci.meshScaled[i + size_t(k)];
-      if (v < float(box.m_min[k]) - slack || v > float(box.m_max[k]) + slack) return true;
-    }
+  // The vertices' own bounds (no vertex lies beyond them, and those that are not numbers lie
+  // nowhere), against the box.
+  float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+  GrowBounds(ci.meshScaled.data(), ci.meshScaled.size() / 3, lo, hi);
+  for (int k = 0; k < 3; ++k)
+    if (lo[k] < float(box.m_min[k]) - slack || hi[k] > float(box.m_max[k]) + slack) return true;
   return false;
 }
 
@@ -351,10 +354,9 @@ void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
     // The bounds of the vertices, taken before scaling: scaling by a positive factor keeps the
     // order of floats, a negative one swaps the ends, so these are exactly the bounds of the
     // scaled vertices.
-    for (const Vec3& p : ci.meshLocal) {
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-    }
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));  // the vertices are floats end to end
+    GrowBounds(reinterpret_cast<const float*>(ci.meshLocal.data()), ci.meshLocal.size(),
+               glm::value_ptr(lo), glm::value_ptr(hi));
     const Vec3 a = lo * scale, b = hi * scale;
     lo = glm::min(a, b);
     hi = glm::max(a, b);

@@ -4,6 +4,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+
 #include <algorithm>
 
 #include <cmath>
@@ -274,6 +276,36 @@ TEST(MeshShapeRefitFar, InnerNodesTakeBulletsRounding) {
         n.m_quantizedAabbMin[0] != std::min(l.m_quantizedAabbMin[0], r.m_quantizedAabbMin[0]);
   }
   EXPECT_GT(stepped, 0);
+}
+
+// GrowBounds gives what glm::min and glm::max give vertex by vertex, for every count (the
+// vector part and the tail), with coordinates that are not numbers or infinite, and from
+// starting bounds that are or are not already past the vertices.
+TEST(MeshShapeGrowBounds, IsGlmsMinAndMaxVertexByVertex) {
+  uint32_t seed = 99;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const float odd[] = {std::nanf(""), INFINITY, -INFINITY, 0.f, -0.f, 1e30f, -1e30f};
+  for (int count = 0; count < 40; ++count)
+    for (int trial = 0; trial < 20; ++trial) {
+      std::vector<float> xyz(size_t(count) * 3);
+      for (float& f : xyz)
+        f = next() % 9 == 0 ? odd[next() % 7] : float(int(next() % 2001) - 1000) * 0.01f;
+      glm::vec3 lo(trial % 2 ? 1e18f : 3.f), hi(trial % 2 ? -1e18f : -3.f);
+      float gotLo[3] = {lo.x, lo.y, lo.z}, gotHi[3] = {hi.x, hi.y, hi.z};
+      GrowBounds(xyz.data(), size_t(count), gotLo, gotHi);
+      for (int v = 0; v < count; ++v) {
+        const glm::vec3 p(xyz[3 * size_t(v)], xyz[3 * size_t(v) + 1], xyz[3 * size_t(v) + 2]);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(gotLo[k], lo[k]) << "count " << count << " trial " << trial << " axis " << k;
+        EXPECT_EQ(gotHi[k], hi[k]) << "count " << count << " trial " << trial << " axis " << k;
+      }
+    }
 }
 
 // The outer bounds set without a refit are what the broadphase reads until the next refit,
