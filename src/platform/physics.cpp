@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -299,11 +300,16 @@ float MaxAbs(Vec3 v) {
 
 void WriteScaledVertices(Collider::Impl& ci, Vec3 scale) {
   ci.meshScaled.resize(ci.meshLocal.size() * 3);
-  for (size_t i = 0; i < ci.meshLocal.size(); ++i) {
-    Vec3 v = ci.meshLocal[i] * scale;
-    ci.meshScaled[3 * i] = v.x;
-    ci.meshScaled[3 * i + 1] = v.y;
-    ci.meshScaled[3 * i + 2] = v.z;
+  if (scale == Vec3(1)) {
+    // The usual case: times one is the vertex itself, so the floats are copied as they are.
+    std::memcpy(ci.meshScaled.data(), ci.meshLocal.data(), ci.meshScaled.size() * sizeof(float));
+  } else {
+    for (size_t i = 0; i < ci.meshLocal.size(); ++i) {
+      Vec3 v = ci.meshLocal[i] * scale;
+      ci.meshScaled[3 * i] = v.x;
+      ci.meshScaled[3 * i + 1] = v.y;
+      ci.meshScaled[3 * i + 2] = v.z;
+    }
   }
   btIndexedMesh& m = ci.meshArray->getIndexedMeshArray()[0];
   m.m_numVertices = int(ci.meshLocal.size());
