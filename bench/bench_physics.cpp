@@ -2,11 +2,17 @@
 // per-frame mesh refit.
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/cloth.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/mesh_shape.h"
 #include "platform/physics.h"
 #include "platform/physics_world.h"
 
@@ -143,6 +149,45 @@ void BM_MeshColliderRefit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MeshColliderRefit)->Unit(benchmark::kMicrosecond);
+
+/// The triangle tree refit alone, for the 1000-triangle tube bending between two poses: Arg 0
+/// is Bullet's own refit (btGImpactMeshShape), 1 the mesh collider's (MeshShape).
+void BM_MeshTreeRefit(benchmark::State& state) {
+  Mesh poses[2];
+  Tube(poses[0], 0);
+  Tube(poses[1], 0.3f);
+  std::vector<float> vertices[2];
+  for (int p = 0; p < 2; ++p)
+    for (Vec3 v : poses[p].vertices) vertices[p].insert(vertices[p].end(), {v.x, v.y, v.z});
+  std::vector<int> indices(poses[0].submeshes[0].begin(), poses[0].submeshes[0].end());
+  std::vector<float> live = vertices[0];
+  btTriangleIndexVertexArray arrays;
+  btIndexedMesh part;
+  part.m_numTriangles = int(indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = int(live.size() / 3);
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(live.data());
+  part.m_vertexStride = 3 * sizeof(float);
+  arrays.addIndexedMesh(part, PHY_INTEGER);
+  std::unique_ptr<btGImpactMeshShape> shape;
+  if (state.range(0) == 0)
+    shape = std::make_unique<btGImpactMeshShape>(&arrays);
+  else
+    shape = std::make_unique<MeshShape>(&arrays);
+  shape->setMargin(0.01f);
+  shape->updateBound();
+  int n = 0;
+  for (auto _ : state) {
+    const std::vector<float>& next = vertices[++n & 1];
+    std::copy(next.begin(), next.end(), live.begin());
+    shape->postUpdate();
+    shape->updateBound();
+    benchmark::DoNotOptimize(shape->getLocalBox());
+  }
+  state.counters["triangles"] = double(part.m_numTriangles);
+}
+BENCHMARK(BM_MeshTreeRefit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 /// One step of a penalty in flight: the goal with its triggers, the keeper's 1000-triangle
 /// collider refit as every frame does, and the ball at 27 m/s, shot again every 1.2 s.

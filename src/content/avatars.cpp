@@ -9,6 +9,7 @@
 #include "content/avatars.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -41,8 +42,17 @@ class Canvas {
         float dc = sdf(centre);
         if (dc > margin) continue;
         const bool solid = dc < -margin;
-        for (int y = ty; y < std::min(ty + kTile, size_); ++y) {
-          for (int x = tx; x < std::min(tx + kTile, size_); ++x) {
+        const int xEnd = std::min(tx + kTile, size_), yEnd = std::min(ty + kTile, size_);
+        if (solid && alpha == 1) {
+          // What mix() gives at full cover, since the picture is never negative.
+          for (int y = ty; y < yEnd; ++y) {
+            Vec3* row = &rgb_[size_t(y) * size_t(size_)];
+            std::fill(row + tx, row + xEnd, colour);
+          }
+          continue;
+        }
+        for (int y = ty; y < yEnd; ++y) {
+          for (int x = tx; x < xEnd; ++x) {
             float cover = alpha;
             if (!solid) {
               Vec2 p((float(x) + 0.5f) * px, (float(y) + 0.5f) * px);
@@ -62,25 +72,38 @@ class Canvas {
     tex->name = name;
     tex->repeat = false;
     auto& px = tex->pixels();
-    const Vec2 centre(0.5f);
-    for (int y = 0; y < size_; ++y) {
-      for (int x = 0; x < size_; ++x) {
-        size_t i = size_t(y) * size_t(size_) + size_t(x);
-        Vec3 c = glm::clamp(rgb_[i], Vec3(0), Vec3(1));
-        // Outside the round badge the picture is see-through.
-        Vec2 p((float(x) + 0.5f) / float(size_), (float(y) + 0.5f) / float(size_));
-        float d = glm::length(p - centre) - 0.5f;
-        float alpha = std::clamp(0.5f - d * float(size_), 0.f, 1.f);
-        px[i * 4] = uint8_t(c.x * 255.f + 0.5f);
-        px[i * 4 + 1] = uint8_t(c.y * 255.f + 0.5f);
-        px[i * 4 + 2] = uint8_t(c.z * 255.f + 0.5f);
-        px[i * 4 + 3] = uint8_t(alpha * 255.f + 0.5f);
-      }
+    const std::vector<uint8_t>& alpha = BadgeAlpha(size_);
+    for (size_t i = 0; i < rgb_.size(); ++i) {
+      Vec3 c = glm::clamp(rgb_[i], Vec3(0), Vec3(1));
+      px[i * 4] = uint8_t(c.x * 255.f + 0.5f);
+      px[i * 4 + 1] = uint8_t(c.y * 255.f + 0.5f);
+      px[i * 4 + 2] = uint8_t(c.z * 255.f + 0.5f);
+      px[i * 4 + 3] = alpha[i];
     }
     return tex;
   }
 
  private:
+  // Outside the round badge the picture is see-through: the same mask for every picture of
+  // a size, so it is worked out once.
+  static const std::vector<uint8_t>& BadgeAlpha(int size) {
+    static std::vector<uint8_t> mask;
+    static int maskSize = 0;
+    if (maskSize == size) return mask;
+    maskSize = size;
+    mask.assign(size_t(size) * size_t(size), 0);
+    const Vec2 centre(0.5f);
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        Vec2 p((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+        float d = glm::length(p - centre) - 0.5f;
+        float alpha = std::clamp(0.5f - d * float(size), 0.f, 1.f);
+        mask[size_t(y) * size_t(size) + size_t(x)] = uint8_t(alpha * 255.f + 0.5f);
+      }
+    }
+    return mask;
+  }
+
   int size_;
   std::vector<Vec3> rgb_;
 };
@@ -107,10 +130,10 @@ float Arc(Vec2 p, Vec2 c, float r, float width, bool lower) {
   bool side = lower ? p.y >= c.y : p.y <= c.y;
   return side ? d : std::max(d, std::fabs(p.y - c.y));
 }
-float Polygon(Vec2 p, const std::vector<Vec2>& v) {
+float Polygon(Vec2 p, const Vec2* v, size_t count) {
   float d = glm::dot(p - v[0], p - v[0]);
   float s = 1;
-  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+  for (size_t i = 0, j = count - 1; i < count; j = i, ++i) {
     Vec2 e = v[j] - v[i], w = p - v[i];
     Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
     d = std::min(d, glm::dot(b, b));
@@ -118,6 +141,11 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
+}
+// The shapes' corners live in fixed arrays: a distance is asked for at every pixel of an edge.
+template <class Points>
+float Polygon(Vec2 p, const Points& v) {
+  return Polygon(p, v.data(), v.size());
 }
 std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points) {
   std::vector<Vec2> v;
@@ -128,6 +156,32 @@ std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points) {
   }
   return v;
 }
+
+// Corners of the fixed shapes, kept out of the per-pixel distance functions.
+const std::array<Vec2, 5> kShield = {
+    {{0.27f, 0.22f}, {0.73f, 0.22f}, {0.73f, 0.5f}, {0.5f, 0.8f}, {0.27f, 0.5f}}};
+const std::array<Vec2, 6> kBolt = {
+    {{0.55f, 0.26f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0.44f, 0.7f}, {0.62f, 0.42f}, {0.52f, 0.42f}}};
+const std::array<Vec2, 7> kCrown = {{{0.36f, 0.58f},
+                                     {0.34f, 0.34f},
+                                     {0.42f, 0.45f},
+                                     {0.5f, 0.3f},
+                                     {0.58f, 0.45f},
+                                     {0.66f, 0.34f},
+                                     {0.64f, 0.58f}}};
+const std::array<Vec2, 5> kFlame = {
+    {{0.41f, 0.53f}, {0.47f, 0.28f}, {0.52f, 0.4f}, {0.57f, 0.3f}, {0.59f, 0.53f}}};
+const std::array<Vec2, 11> kSpikes = {{{0.29f, 0.42f},
+                                       {0.27f, 0.22f},
+                                       {0.36f, 0.3f},
+                                       {0.38f, 0.14f},
+                                       {0.46f, 0.27f},
+                                       {0.52f, 0.1f},
+                                       {0.57f, 0.27f},
+                                       {0.66f, 0.15f},
+                                       {0.65f, 0.31f},
+                                       {0.74f, 0.24f},
+                                       {0.71f, 0.42f}}};
 
 void Badge(Canvas& cv, Color bg, Color ring) {
   cv.Fill(ring, [](Vec2 p) { return Circle(p, Vec2(0.5f), 0.5f); });
@@ -183,12 +237,7 @@ void DrawFace(Canvas& cv, const Face& f) {
       });
       break;
     case HairStyle::Spiky:
-      cv.Fill(hair, [&](Vec2 p) {
-        std::vector<Vec2> v = {{0.29f, 0.42f}, {0.27f, 0.22f}, {0.36f, 0.3f},  {0.38f, 0.14f},
-                               {0.46f, 0.27f}, {0.52f, 0.1f},  {0.57f, 0.27f}, {0.66f, 0.15f},
-                               {0.65f, 0.31f}, {0.74f, 0.24f}, {0.71f, 0.42f}};
-        return Polygon(p, v);
-      });
+      cv.Fill(hair, [](Vec2 p) { return Polygon(p, kSpikes); });
       break;
     case HairStyle::Mohawk:
       cv.Fill(hair, [](Vec2 p) { return Box(p, Vec2(0.5f, 0.24f), Vec2(0.045f, 0.1f)) - 0.01f; });
@@ -247,9 +296,7 @@ struct Emblem {
 };
 
 float ShieldShape(Vec2 p) {
-  std::vector<Vec2> v = {
-      {0.27f, 0.22f}, {0.73f, 0.22f}, {0.73f, 0.5f}, {0.5f, 0.8f}, {0.27f, 0.5f}};
-  return Polygon(p, v) - 0.02f;
+  return Polygon(p, kShield) - 0.02f;
 }
 
 void DrawEmblem(Canvas& cv, const Emblem& e) {
@@ -259,47 +306,33 @@ void DrawEmblem(Canvas& cv, const Emblem& e) {
   cv.Fill(shield, [](Vec2 p) { return ShieldShape(p); });
   switch (e.symbol) {
     case Symbol::Star:
-      cv.Fill(accent, [](Vec2 p) { return Polygon(p, Star(Vec2(0.5f, 0.46f), 0.16f, 0.065f, 5)); });
+      cv.Fill(accent, [star = Star(Vec2(0.5f, 0.46f), 0.16f, 0.065f, 5)](Vec2 p) {
+        return Polygon(p, star);
+      });
       break;
     case Symbol::Ball:
       cv.Fill(Color::White(), [](Vec2 p) { return Circle(p, Vec2(0.5f, 0.47f), 0.15f); });
-      cv.Fill(accent, [](Vec2 p) {
-        float d = Polygon(p, Star(Vec2(0.5f, 0.47f), 0.06f, 0.06f, 5));
-        for (int i = 0; i < 5; ++i) {
-          float a = -1.5707963f + float(i) * 1.2566371f;
-          Vec2 c = Vec2(0.5f, 0.47f) + Vec2(std::cos(a), std::sin(a)) * 0.15f;
+      std::array<Vec2, 5> patches;
+      for (int i = 0; i < 5; ++i) {
+        float a = -1.5707963f + float(i) * 1.2566371f;
+        patches[size_t(i)] = Vec2(0.5f, 0.47f) + Vec2(std::cos(a), std::sin(a)) * 0.15f;
+      }
+      cv.Fill(accent, [pentagon = Star(Vec2(0.5f, 0.47f), 0.06f, 0.06f, 5), patches](Vec2 p) {
+        float d = Polygon(p, pentagon);
+        for (const Vec2& c : patches)
           d = std::min(d, std::max(Circle(p, c, 0.05f), Circle(p, Vec2(0.5f, 0.47f), 0.15f)));
-        }
         return d;
       });
       break;
     case Symbol::Bolt:
-      cv.Fill(accent, [](Vec2 p) {
-        return Polygon(p, {{0.55f, 0.26f},
-                           {0.4f, 0.5f},
-                           {0.5f, 0.5f},
-                           {0.44f, 0.7f},
-                           {0.62f, 0.42f},
-                           {0.52f, 0.42f}});
-      });
+      cv.Fill(accent, [](Vec2 p) { return Polygon(p, kBolt); });
       break;
     case Symbol::Crown:
-      cv.Fill(accent, [](Vec2 p) {
-        return Polygon(p, {{0.36f, 0.58f},
-                           {0.34f, 0.34f},
-                           {0.42f, 0.45f},
-                           {0.5f, 0.3f},
-                           {0.58f, 0.45f},
-                           {0.66f, 0.34f},
-                           {0.64f, 0.58f}});
-      });
+      cv.Fill(accent, [](Vec2 p) { return Polygon(p, kCrown); });
       break;
     case Symbol::Flame:
       cv.Fill(accent, [](Vec2 p) {
-        return std::min(
-            Circle(p, Vec2(0.5f, 0.55f), 0.1f),
-            Polygon(
-                p, {{0.41f, 0.53f}, {0.47f, 0.28f}, {0.52f, 0.4f}, {0.57f, 0.3f}, {0.59f, 0.53f}}));
+        return std::min(Circle(p, Vec2(0.5f, 0.55f), 0.1f), Polygon(p, kFlame));
       });
       cv.Fill(Color::Hex(0xffeb3b), [](Vec2 p) { return Circle(p, Vec2(0.5f, 0.58f), 0.05f); });
       break;

@@ -9,6 +9,7 @@
 #include "content/match_scene.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "actors/ball.h"
@@ -220,10 +221,20 @@ std::vector<Prefab> FruitPrefabs() {
                               {"Apple", 0.07f, 0x70c040, {1, 1, 1}},
                               {"Orange", 0.075f, 0xf77f00, {1, 1, 1}},
                               {"Banana", 0.05f, 0xffd60a, {0.8f, 0.8f, 2.6f}}};
+  // The meshes are the same every match; the materials are each scene's own.
+  static const std::vector<MeshPtr> meshes = [&] {
+    std::vector<MeshPtr> v;
+    for (const FruitDesc& f : fruits) {
+      auto mesh = std::make_shared<Mesh>();
+      MeshBuilder(*mesh).Sphere(Vec3(0), f.radius, 10, 7, glm::scale(Mat4(1), f.scale));
+      v.push_back(mesh);
+    }
+    return v;
+  }();
   std::vector<Prefab> out;
-  for (const FruitDesc& f : fruits) {
-    MeshPtr mesh = std::make_shared<Mesh>();
-    MeshBuilder(*mesh).Sphere(Vec3(0), f.radius, 10, 7, glm::scale(Mat4(1), f.scale));
+  for (size_t i = 0; i < std::size(fruits); ++i) {
+    const FruitDesc& f = fruits[i];
+    MeshPtr mesh = meshes[i];
     MaterialPtr mat = LitMaterial(WhiteTexture(), Color::Hex(f.color), f.name);
     std::string name = f.name;
     float r = f.radius * std::max({f.scale.x, f.scale.y, f.scale.z}) * 0.8f;

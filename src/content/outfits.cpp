@@ -38,6 +38,15 @@ struct Item {
   Pattern pattern;
 };
 
+// std::fmax and std::fmin, inline (a library call per channel per texel adds up). They give
+// the same result for any input but NaN, which no pattern makes.
+float Max(float a, float b) {
+  return a > b ? a : b;
+}
+float Min(float a, float b) {
+  return a < b ? a : b;
+}
+
 float Frac(float x) {
   return x - std::floor(x);
 }
@@ -45,8 +54,8 @@ float Frac(float x) {
 float Band(float x, float width) {
   float f = Frac(x);
   constexpr float kSoft = 0.04f;
-  float in = std::fmin(std::fmin(f / kSoft, (width - f) / kSoft), 1.f);
-  return std::fmax(in, 0.f);
+  float in = Min(Min(f / kSoft, (width - f) / kSoft), 1.f);
+  return Max(in, 0.f);
 }
 float Step(bool on) {
   return on ? 1.f : 0.f;
@@ -86,14 +95,13 @@ TexturePtr Paint(const std::string& category, int index, const Item& item) {
     for (int x = 0; x < n; ++x) {
       const float u = (float(x) + 0.5f) / float(n), v = (float(y) + 0.5f) / float(n);
       Mix3 m = item.pattern(u, v);
-      Color col = Lerp(Lerp(a, b, std::fmin(std::fmax(m.b, 0.f), 1.f)), c,
-                       std::fmin(std::fmax(m.c, 0.f), 1.f));
+      Color col = Lerp(Lerp(a, b, Min(Max(m.b, 0.f), 1.f)), c, Min(Max(m.c, 0.f), 1.f));
       // The weave: alternate rows and columns a touch darker, plus a little grain.
       float shade = 1.f - 0.035f * float((x + y) & 1) + weave.Range(-0.025f, 0.025f);
       size_t i = (size_t(y) * size_t(n) + size_t(x)) * 4;
-      px[i] = uint8_t(std::fmin(std::fmax(col.r * shade, 0.f), 1.f) * 255.f + 0.5f);
-      px[i + 1] = uint8_t(std::fmin(std::fmax(col.g * shade, 0.f), 1.f) * 255.f + 0.5f);
-      px[i + 2] = uint8_t(std::fmin(std::fmax(col.b * shade, 0.f), 1.f) * 255.f + 0.5f);
+      px[i] = uint8_t(Min(Max(col.r * shade, 0.f), 1.f) * 255.f + 0.5f);
+      px[i + 1] = uint8_t(Min(Max(col.g * shade, 0.f), 1.f) * 255.f + 0.5f);
+      px[i + 2] = uint8_t(Min(Max(col.b * shade, 0.f), 1.f) * 255.f + 0.5f);
       px[i + 3] = 255;
     }
   }
@@ -162,11 +170,11 @@ const std::vector<Item>& UniformItems() {
          if (int(std::floor(gy)) % 2) gx += 0.5f;
          float dx = Frac(gx) - 0.5f, dy = Frac(gy) - 0.5f;
          float d = std::sqrt(dx * dx + dy * dy);
-         return Mix3{std::fmin(std::fmax((0.3f - d) * 12, 0.f), 1.f), Trim(v)};
+         return Mix3{Min(Max((0.3f - d) * 12, 0.f), 1.f), Trim(v)};
        }},
       {"Gradient", 0x4a148c, 0xf06292, 0xffffff,
        [](float, float v) {
-         float t = std::fmin(std::fmax((v - 0.1f) / 0.8f, 0.f), 1.f);
+         float t = Min(Max((v - 0.1f) / 0.8f, 0.f), 1.f);
          return Mix3{t * t * (3 - 2 * t), 0};
        }},
       {"ChestBand", 0xfafafa, 0x00897b, 0x004d40,
@@ -179,7 +187,7 @@ const std::vector<Item>& UniformItems() {
        }},
       {"CentreStripe", 0x6a1b9a, 0xffffff, 0xffd54f,
        [](float u, float v) {
-         float centre = std::fmin(FromFront(u), std::fabs(FromFront(u) - 0.5f));
+         float centre = Min(FromFront(u), std::fabs(FromFront(u) - 0.5f));
          return Mix3{Step(centre < 0.07f), Step(v < 0.08f)};
        }},
   };

@@ -30,6 +30,20 @@ constexpr int kRate = synth::kSampleRate;
 
 // [SECTION] Sample helpers
 
+// std::fmax and std::fmin, inline: the library calls cost more than the sample they clamp.
+// They give the same result for any input but NaN, which no sound makes.
+float Max(float a, float b) {
+  return a > b ? a : b;
+}
+float Min(float a, float b) {
+  return a < b ? a : b;
+}
+// A phase's fraction of a cycle; it is already one unless a step carried it past the next.
+template <class T>
+T Wrap(T phase) {
+  return phase >= 0 && phase < 1 ? phase : phase - std::floor(phase);
+}
+
 // Hits keep the full rate for their clicks; the crowd, the cheer and the music have nothing
 // above a few kilohertz, so they are made at half the rate (the mixer resamples).
 constexpr int kAmbientRate = kRate / 2;
@@ -50,7 +64,7 @@ float EnvAt(const Env& e, float t, float length) {
   if (t < e.attack) return t / e.attack;
   float level = t < e.attack + e.decay ? 1 - (1 - e.sustain) * (t - e.attack) / e.decay : e.sustain;
   float untilEnd = length - t;
-  if (untilEnd < e.release) level *= std::fmax(untilEnd, 0.f) / e.release;
+  if (untilEnd < e.release) level *= Max(untilEnd, 0.f) / e.release;
   return level;
 }
 
@@ -80,7 +94,7 @@ void AddTone(AudioClip& c, float start, float seconds, float hz, float toHz, Wav
     float t = float(i) / rate;
     c.samples[from + i] += amplitude * EnvAt(env, t, seconds) * WaveAt(wave, float(phase));
     phase += step;
-    phase -= std::floor(phase);
+    phase = Wrap(phase);
     step *= ratio;
   }
 }
@@ -114,8 +128,12 @@ void AddNoise(AudioClip& c, float start, float seconds, uint64_t seed, float low
     x ^= x << 17;
     v = float(double(x >> 11) / double(1ull << 53)) * 2 - 1;
   }
-  if (lowHz > 0) synth::HighPass(n, lowHz);
-  if (highHz > 0) synth::LowPass(n, highHz);
+  if (lowHz > 0 && highHz > 0) {
+    synth::BandPass(n, lowHz, highHz);
+  } else {
+    if (lowHz > 0) synth::HighPass(n, lowHz);
+    if (highHz > 0) synth::LowPass(n, highHz);
+  }
   synth::Normalize(n, amplitude);
   const size_t from = size_t(start * float(c.sampleRate));
   for (size_t i = 0; i < n.samples.size() && from + i < c.samples.size(); ++i)
@@ -123,7 +141,7 @@ void AddNoise(AudioClip& c, float start, float seconds, uint64_t seed, float low
 }
 
 void Finish(AudioClip& c, float peak) {
-  for (float& s : c.samples) s = std::fmax(-1.f, std::fmin(1.f, s));
+  for (float& s : c.samples) s = Max(-1.f, Min(1.f, s));
   synth::Normalize(c, peak);
 }
 
@@ -179,8 +197,8 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
       float t = float(i) / fr;
       float warble = std::sin(kTwoPi * 31.f * t);
       phase += (2950.f + 180.f * warble) / fr;
-      phase -= std::floor(phase);
-      float env = std::fmin(1.f, t / 0.015f) * std::fmin(1.f, (length - t) / 0.04f);
+      phase = Wrap(phase);
+      float env = Min(1.f, t / 0.015f) * Min(1.f, (length - t) / 0.04f);
       float am = 0.75f + 0.25f * warble;
       c->samples[from + i] +=
           env * am * (0.8f * std::sin(kTwoPi * phase) + 0.12f * std::sin(2 * kTwoPi * phase));

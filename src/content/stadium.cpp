@@ -4,7 +4,9 @@
 // [SECTION] Floodlights, sky and fog
 #include "content/stadium.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "content/meshes.h"
@@ -76,14 +78,15 @@ MeshPtr MarkingsMesh() {
 
 void BuildPitch(Scene& scene, Transform& root) {
   GameObject& ground = Obj(scene, "Ground", &root);
-  AddMesh(ground, PlaneMesh(150, 190, 4), LitMaterial(RunoffTexture(), Color::White(), "Runoff"));
+  static const MeshPtr groundMesh = PlaneMesh(150, 190, 4);
+  AddMesh(ground, groundMesh, LitMaterial(RunoffTexture(), Color::White(), "Runoff"));
   auto& col = ground.AddComponent<BoxCollider>(Vec3(200, 2, 240));
   col.SetCenter({0, -1, 0});
   col.SetMaterial({0.45f, 0.6f, 0.05f});
 
   GameObject& pitch = Obj(scene, "Pitch", &root, {0, 0.004f, 0});
-  AddMesh(pitch, PlaneMesh(2 * kPitchHalfWidth + 4, 2 * kPitchHalfLength + 4, 10),
-          LitMaterial(PitchTexture(), Color::White(), "Pitch"));
+  static const MeshPtr pitchMesh = PlaneMesh(2 * kPitchHalfWidth + 4, 2 * kPitchHalfLength + 4, 10);
+  AddMesh(pitch, pitchMesh, LitMaterial(PitchTexture(), Color::White(), "Pitch"));
   GameObject& lines = Obj(scene, "Markings", &root);
   AddMesh(lines, MarkingsMesh(), LitMaterial(WhiteTexture(), Color(0.96f, 0.97f, 0.96f), "Lines"));
 }
@@ -103,8 +106,15 @@ struct StandDesc {
 
 constexpr float kRowDepth = 0.85f, kRowRise = 0.5f, kFrontWall = 1.4f;
 
-void AddStand(Scene& scene, Transform& parent, const StandDesc& d, Random& rng) {
-  GameObject& stand = Obj(scene, d.name, &parent, d.origin, {0, d.yaw, 0});
+// The meshes of one stand. They depend only on its description and the crowd's fixed seed, so
+// they are made once per process and every scene shares them.
+struct StandMeshes {
+  MeshPtr steps, crowd, roof;  // roof null without one
+  int fans = 0;
+};
+
+StandMeshes MakeStandMeshes(const StandDesc& d, Random& rng) {
+  StandMeshes out;
   auto steps = std::make_shared<Mesh>();
   steps->name = std::string(d.name) + "Steps";
   MeshBuilder sb(*steps);
@@ -122,8 +132,7 @@ void AddStand(Scene& scene, Transform& parent, const StandDesc& d, Random& rng) 
          kBoxRight | kBoxBack | kBoxTop);
   sb.Box({hl + 0.2f, backTop * 0.5f, backZ * 0.5f}, {0.4f, backTop, backZ + 0.4f}, Mat4(1),
          kBoxLeft | kBoxBack | kBoxTop);
-  AddMesh(Obj(scene, "Steps", &stand.transform()), steps,
-          LitMaterial(ConcreteTexture(), Color::White(), "Concrete"));
+  out.steps = steps;
 
   // The crowd: a body and a head per seat, only the faces the pitch sees (front and top of
   // the body, front of the head): three quads a fan keeps the stands cheap to draw.
@@ -152,11 +161,10 @@ void AddStand(Scene& scene, Transform& parent, const StandDesc& d, Random& rng) 
       cb.SetFixedUv(PaletteUv(skin));
       cb.SetColor(PaletteColor(skin));
       cb.Box({x, y + h + 0.13f, z}, {0.2f, 0.24f, 0.22f}, Mat4(1), headFaces);
-      ++gCrowdSize;
+      ++out.fans;
     }
   }
-  AddMesh(Obj(scene, "Crowd", &stand.transform()), crowd,
-          LitMaterial(PaletteTexture(), Color::White(), "Crowd"));
+  out.crowd = crowd;
 
   if (d.roof) {
     float y = backTop + 3.5f;
@@ -168,23 +176,49 @@ void AddStand(Scene& scene, Transform& parent, const StandDesc& d, Random& rng) 
     for (float x = -hl; x <= hl + 0.1f; x += d.length / 6)
       rb.Box({x, y * 0.5f, backZ + 0.5f}, {0.4f, y, 0.4f}, Mat4(1),
              kBoxBack | kBoxLeft | kBoxRight);
-    AddMesh(Obj(scene, "Roof", &stand.transform()), roof,
-            LitMaterial(WhiteTexture(), Color::Hex(0x3d4451), "Roof"));
+    out.roof = roof;
   }
+  return out;
+}
+
+// Palette cells: 0 red, 2 blue, 3 yellow, 15 sky blue.
+const StandDesc kStands[] = {
+    {"GoalEndStand", {0, 0, -59.5f}, 180, 92, 16, 0.62f, 0, 2, true},
+    {"FarEndStand", {0, 0, 59.5f}, 0, 92, 12, 0.9f, 2, 3, true},
+    {"LeftStand", {41, 0, 0}, 90, 112, 12, 0.95f, 0, 15, false},
+    {"RightStand", {-41, 0, 0}, -90, 112, 12, 0.95f, 2, 0, false},
+};
+constexpr size_t kStandCount = std::size(kStands);
+
+const std::array<StandMeshes, kStandCount>& SharedStandMeshes() {
+  static const std::array<StandMeshes, kStandCount> meshes = [] {
+    // One seed for all four stands, drawn in order: the crowd looks the same every match.
+    std::array<StandMeshes, kStandCount> out;
+    Random rng(2024);
+    for (size_t i = 0; i < kStandCount; ++i) out[i] = MakeStandMeshes(kStands[i], rng);
+    return out;
+  }();
+  return meshes;
+}
+
+void AddStand(Scene& scene, Transform& parent, const StandDesc& d, const StandMeshes& m) {
+  GameObject& stand = Obj(scene, d.name, &parent, d.origin, {0, d.yaw, 0});
+  AddMesh(Obj(scene, "Steps", &stand.transform()), m.steps,
+          LitMaterial(ConcreteTexture(), Color::White(), "Concrete"));
+  AddMesh(Obj(scene, "Crowd", &stand.transform()), m.crowd,
+          LitMaterial(PaletteTexture(), Color::White(), "Crowd"));
+  if (m.roof)
+    AddMesh(Obj(scene, "Roof", &stand.transform()), m.roof,
+            LitMaterial(WhiteTexture(), Color::Hex(0x3d4451), "Roof"));
+  gCrowdSize += m.fans;
 }
 
 void BuildStands(Scene& scene, Transform& root) {
   GameObject& stands = Obj(scene, "Stands", &root);
-  Random rng(2024);
   gCrowdSize = 0;
-  // Palette cells: 0 red, 2 blue, 3 yellow, 15 sky blue.
-  const StandDesc descs[] = {
-      {"GoalEndStand", {0, 0, -59.5f}, 180, 92, 16, 0.62f, 0, 2, true},
-      {"FarEndStand", {0, 0, 59.5f}, 0, 92, 12, 0.9f, 2, 3, true},
-      {"LeftStand", {41, 0, 0}, 90, 112, 12, 0.95f, 0, 15, false},
-      {"RightStand", {-41, 0, 0}, -90, 112, 12, 0.95f, 2, 0, false},
-  };
-  for (const StandDesc& d : descs) AddStand(scene, stands.transform(), d, rng);
+  const auto& meshes = SharedStandMeshes();
+  for (size_t i = 0; i < kStandCount; ++i)
+    AddStand(scene, stands.transform(), kStands[i], meshes[i]);
 }
 
 // [SECTION] Boards
@@ -202,6 +236,28 @@ void AddBoard(Scene& scene, Transform& parent, Vec3 pos, float yaw, int design) 
           LitMaterial(WhiteTexture(), Color::Hex(0x22262e), "BoardFrame"));
   AddMesh(Obj(scene, "Face", &board.transform(), {0, size.y * 0.5f, -size.z * 0.5f - 0.01f}), face,
           UnlitMaterial(BoardTexture(design), Color::White(), "BoardFace"));
+}
+
+// [SECTION] Floodlights, sky and fog
+
+// The four towers (`lamps` false) or their glowing faces.
+MeshPtr FloodlightMesh(bool lamps) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = lamps ? "FloodlightLamps" : "Floodlights";
+  MeshBuilder mb(*mesh);
+  for (float sx : {-1.f, 1.f})
+    for (float sz : {-1.f, 1.f}) {
+      Vec3 base{sx * 50, 0, sz * 68};
+      float yaw = std::atan2(-base.x, -base.z) * kRad2Deg;
+      Mat4 head = Trs(base + Vec3(0, 33.5f, 0), {25, yaw, 0});
+      if (lamps) {
+        mb.Box({0, 0, 0.32f}, {6.4f, 3.6f, 0.05f}, head, kBoxFront);
+      } else {
+        mb.Cylinder(0.6f, 32, 8, Trs(base));
+        mb.Box({0, 0, 0}, {7, 4.2f, 0.6f}, head, 0x3f);
+      }
+    }
+  return mesh;
 }
 
 }  // namespace
@@ -222,23 +278,8 @@ Transform& BuildStadium(Scene& scene) {
     AddBoard(scene, boards.transform(), {-kPitchHalfWidth - 4, 0, z}, -90, design++);
   }
 
-  // [SECTION] Floodlights, sky and fog
   GameObject& lights = Obj(scene, "Floodlights", &root.transform());
-  auto towers = std::make_shared<Mesh>();
-  towers->name = "Floodlights";
-  MeshBuilder tb(*towers);
-  auto lamps = std::make_shared<Mesh>();
-  lamps->name = "FloodlightLamps";
-  MeshBuilder lb(*lamps);
-  for (float sx : {-1.f, 1.f})
-    for (float sz : {-1.f, 1.f}) {
-      Vec3 base{sx * 50, 0, sz * 68};
-      tb.Cylinder(0.6f, 32, 8, Trs(base));
-      float yaw = std::atan2(-base.x, -base.z) * kRad2Deg;
-      tb.Box({0, 0, 0}, {7, 4.2f, 0.6f}, Trs(base + Vec3(0, 33.5f, 0), {25, yaw, 0}), 0x3f);
-      lb.Box({0, 0, 0.32f}, {6.4f, 3.6f, 0.05f}, Trs(base + Vec3(0, 33.5f, 0), {25, yaw, 0}),
-             kBoxFront);
-    }
+  static const MeshPtr towers = FloodlightMesh(false), lamps = FloodlightMesh(true);
   AddMesh(lights, towers, LitMaterial(WhiteTexture(), Color::Hex(0x9aa0a8), "Steel"));
   AddMesh(Obj(scene, "Lamps", &lights.transform()), lamps,
           UnlitMaterial(WhiteTexture(), Color::Hex(0xfffbe6), "Lamp"));

@@ -80,6 +80,11 @@ float Coverage(float signedDistance) {
 void Painter::Blend(int x, int y, Color c, float coverage) {
   if (coverage <= 0 || x < 0 || y < 0 || x >= tex_.width() || y >= tex_.height()) return;
   float a = c.a * coverage;
+  if (a == 1) {
+    // Fully covered by an opaque colour: the blend below gives the colour itself.
+    tex_.SetPixel(x, y, {c.r, c.g, c.b, 1});
+    return;
+  }
   Color d = tex_.GetPixel(x, y);
   float outA = a + d.a * (1 - a);
   if (outA <= 1e-6f) {

@@ -482,6 +482,45 @@ MaterialPtr SlotMaterial(const char* name, Color c) {
   return m;
 }
 
+// Figures of the same proportions share their body and collision meshes: nothing writes a
+// figure's meshes after the build, and a scene load builds four figures.
+struct SharedFigureMeshes {
+  Proportions k;
+  MeshPtr body, collision;
+};
+
+// The shared meshes for these proportions. Once sixteen kinds of figure are kept (the game
+// builds a handful), others get `scratch`, used once: odd seeds cannot grow it without end.
+SharedFigureMeshes& FigureMeshesFor(const Proportions& k, SharedFigureMeshes& scratch) {
+  constexpr size_t kMaxShared = 16;
+  static std::vector<SharedFigureMeshes> cache;
+  for (SharedFigureMeshes& m : cache)
+    if (m.k.s == k.s && m.k.width == k.width && m.k.shoulders == k.shoulders &&
+        m.k.hips == k.hips && m.k.head == k.head)
+      return m;
+  if (cache.size() >= kMaxShared) return scratch;
+  cache.push_back({k, nullptr, nullptr});
+  return cache.back();
+}
+
+// The shared mesh, made by `build` the first time, with this renderer's bind poses: the bones'
+// rest pose relative to the mesh as the figure stands now. A figure built where those come
+// out different (to the last bit) gets its own copy, so the skinning stays exactly as before.
+template <class Build>
+MeshPtr FigureMesh(MeshPtr& shared, SkinnedMeshRenderer& renderer, Build&& build) {
+  if (!shared) {
+    shared = build();
+    renderer.ComputeBindposes(*shared);
+    return shared;
+  }
+  Mesh probe;
+  renderer.ComputeBindposes(probe);
+  if (probe.bindposes == shared->bindposes) return shared;
+  auto own = std::make_shared<Mesh>(*shared);
+  own->bindposes = std::move(probe.bindposes);
+  return own;
+}
+
 }  // namespace
 
 // [SECTION] BuildHumanoid
@@ -548,17 +587,16 @@ HumanoidRig BuildHumanoid(GameObject& root, const HumanoidOptions& options) {
 
   // Meshes are built in figure space; the mesh objects sit at the figure's origin, so that is
   // also their own space.
-  auto bodyMesh = std::make_shared<Mesh>();
-  bodyMesh->name = "HumanoidBody";
-  BuildBody(*bodyMesh, joints, k);
-  auto collisionMesh = std::make_shared<Mesh>();
-  collisionMesh->name = "HumanoidCollision";
-  BuildCollision(*collisionMesh, joints, k);
-
+  SharedFigureMeshes scratch;
+  SharedFigureMeshes& shared = FigureMeshesFor(k, scratch);
   auto& body = bodyObj.AddComponent<SkinnedMeshRenderer>();
   body.bones = bones;
-  body.sharedMesh = bodyMesh;
-  body.ComputeBindposes(*bodyMesh);
+  body.sharedMesh = FigureMesh(shared.body, body, [&] {
+    auto m = std::make_shared<Mesh>();
+    m->name = "HumanoidBody";
+    BuildBody(*m, joints, k);
+    return m;
+  });
   body.sharedMaterials = {
       SlotMaterial("Skin", options.skin),          SlotMaterial("Shirt", options.shirt),
       SlotMaterial("LeftSleeve", options.sleeves), SlotMaterial("RightSleeve", options.sleeves),
@@ -569,8 +607,12 @@ HumanoidRig BuildHumanoid(GameObject& root, const HumanoidOptions& options) {
 
   auto& collision = collisionObj.AddComponent<SkinnedMeshRenderer>();
   collision.bones = bones;
-  collision.sharedMesh = collisionMesh;
-  collision.ComputeBindposes(*collisionMesh);
+  collision.sharedMesh = FigureMesh(shared.collision, collision, [&] {
+    auto m = std::make_shared<Mesh>();
+    m->name = "HumanoidCollision";
+    BuildCollision(*m, joints, k);
+    return m;
+  });
   collision.SetEnabled(false);
   rig.collision = Ref<SkinnedMeshRenderer>(collision);
 

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -297,11 +300,16 @@ float MaxAbs(Vec3 v) {
 
 void WriteScaledVertices(Collider::Impl& ci, Vec3 scale) {
   ci.meshScaled.resize(ci.meshLocal.size() * 3);
-  for (size_t i = 0; i < ci.meshLocal.size(); ++i) {
-    Vec3 v = ci.meshLocal[i] * scale;
-    ci.meshScaled[3 * i] = v.x;
-    ci.meshScaled[3 * i + 1] = v.y;
-    ci.meshScaled[3 * i + 2] = v.z;
+  if (scale == Vec3(1)) {
+    // The usual case: times one is the vertex itself, so the floats are copied as they are.
+    std::memcpy(ci.meshScaled.data(), ci.meshLocal.data(), ci.meshScaled.size() * sizeof(float));
+  } else {
+    for (size_t i = 0; i < ci.meshLocal.size(); ++i) {
+      Vec3 v = ci.meshLocal[i] * scale;
+      ci.meshScaled[3 * i] = v.x;
+      ci.meshScaled[3 * i + 1] = v.y;
+      ci.meshScaled[3 * i + 2] = v.z;
+    }
   }
   btIndexedMesh& m = ci.meshArray->getIndexedMeshArray()[0];
   m.m_numVertices = int(ci.meshLocal.size());
@@ -310,26 +318,16 @@ void WriteScaledVertices(Collider::Impl& ci, Vec3 scale) {
   m.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(ci.meshIndices.data());
 }
 
-/// The mesh shape, with a way to set its outer bounds without refitting the tree inside.
-class MeshShape final : public btGImpactMeshShape {
- public:
-  using btGImpactMeshShape::btGImpactMeshShape;
-  void SetOuterBounds(const btVector3& lo, const btVector3& hi) {
-    m_localAABB.m_min = lo;
-    m_localAABB.m_max = hi;
-    m_needs_update = false;
-  }
-};
-
 /// True when the refit shape's box no longer holds every vertex.
 bool MeshOutgrewShape(const Collider::Impl& ci) {
   const btAABB& box = ci.gimpact->getLocalBox();
   const float slack = 1e-3f + float(ci.gimpact->getMargin());
-  for (size_t i = 0; i + 2 < ci.meshScaled.size(); i += 3)
-    for (int k = 0; k < 3; ++k) {
-      float v = ci.meshScaled[i + size_t(k)];
-      if (v < float(box.m_min[k]) - slack || v > float(box.m_max[k]) + slack) return true;
-    }
+  // The vertices' own bounds (no vertex lies beyond them, and those that are not numbers lie
+  // nowhere), against the box.
+  float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+  GrowBounds(ci.meshScaled.data(), ci.meshScaled.size() / 3, lo, hi);
+  for (int k = 0; k < 3; ++k)
+    if (lo[k] < float(box.m_min[k]) - slack || hi[k] > float(box.m_max[k]) + slack) return true;
   return false;
 }
 
@@ -362,10 +360,9 @@ void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
     // The bounds of the vertices, taken before scaling: scaling by a positive factor keeps the
     // order of floats, a negative one swaps the ends, so these are exactly the bounds of the
     // scaled vertices.
-    for (const Vec3& p : ci.meshLocal) {
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-    }
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));  // the vertices are floats end to end
+    GrowBounds(reinterpret_cast<const float*>(ci.meshLocal.data()), ci.meshLocal.size(),
+               glm::value_ptr(lo), glm::value_ptr(hi));
     const Vec3 a = lo * scale, b = hi * scale;
     lo = glm::min(a, b);
     hi = glm::max(a, b);
@@ -383,7 +380,7 @@ void RefitMesh(Collider::Impl& ci, Vec3 scale, bool lazy) {
     return;
   }
   const btVector3 margin(kMeshMargin, kMeshMargin, kMeshMargin);
-  static_cast<MeshShape*>(ci.gimpact)->SetOuterBounds(ToBt(lo) - margin, ToBt(hi) + margin);
+  ci.gimpact->SetOuterBounds(ToBt(lo) - margin, ToBt(hi) + margin);
   ci.verticesStale = true;
   ci.treeStale = true;
 }
@@ -422,12 +419,7 @@ void FinishMeshRefit(Collider::Impl& ci) {
   // GImpact's quantized box tree cannot grow past the bounds it was built with (plus a
   // metre), so a keeper diving further than that would leave its collider behind: the tree
   // is built again round the new pose, in the same shape.
-  for (int i = 0; i < ci.gimpact->getMeshPartCount(); ++i) {
-    btGImpactMeshShapePart* part = ci.gimpact->getMeshPart(i);
-    part->lockChildShapes();
-    const_cast<btGImpactBoxSet*>(part->getBoxSet())->buildSet();
-    part->unlockChildShapes();
-  }
+  ci.gimpact->RebuildTrees();
   ci.gimpact->postUpdate();
   ci.gimpact->updateBound();
   NoteTreeRange(ci);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cloth.h"
+#include "platform/mesh_shape.h"
 #include "platform/physics.h"
 
 namespace sk {
@@ -92,7 +93,7 @@ struct Collider::Impl {
   bool meshUsesAllVertices = false;  // every vertex is in some triangle
   std::vector<float> meshScaled;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-  btGImpactMeshShape* gimpact = nullptr;  // == shape when the mesh is built
+  MeshShape* gimpact = nullptr;  // == shape when the mesh is built
   // The per-frame refit only writes the vertices and the outer bounds; the triangle tree inside
   // is refit when something could touch the mesh or a query reads it (FinishMeshRefit).
   bool treeStale = false;

@@ -104,48 +104,73 @@ namespace {
 enum class Pass { Low, High };
 
 // A Butterworth-tight biquad (Q = 1/sqrt 2), from the audio-EQ cookbook formulas.
-void Biquad(AudioClip& clip, float hz, Pass pass) {
-  const int rate = RateOf(clip);
-  if (!std::isfinite(hz) || hz <= 0) return;
-  double f = std::clamp(double(hz), 1.0, 0.49 * rate);
-  double w0 = kTwoPi * f / rate;
-  double cs = std::cos(w0);
-  double alpha = std::sin(w0) / (2 * 0.7071067811865476);
-  double b0, b1, b2;
-  if (pass == Pass::Low) {
-    b0 = (1 - cs) / 2;
-    b1 = 1 - cs;
-    b2 = (1 - cs) / 2;
-  } else {
-    b0 = (1 + cs) / 2;
-    b1 = -(1 + cs);
-    b2 = (1 + cs) / 2;
-  }
-  double a0 = 1 + alpha, a1 = -2 * cs, a2 = 1 - alpha;
-  b0 /= a0;
-  b1 /= a0;
-  b2 /= a0;
-  a1 /= a0;
-  a2 /= a0;
+struct Biquad {
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  for (float& s : clip.samples) {
+
+  // False (and no filter) for a cut-off that is not a positive number.
+  bool Design(int rate, float hz, Pass pass) {
+    if (!std::isfinite(hz) || hz <= 0) return false;
+    double f = std::clamp(double(hz), 1.0, 0.49 * rate);
+    double w0 = kTwoPi * f / rate;
+    double cs = std::cos(w0);
+    double alpha = std::sin(w0) / (2 * 0.7071067811865476);
+    if (pass == Pass::Low) {
+      b0 = (1 - cs) / 2;
+      b1 = 1 - cs;
+      b2 = (1 - cs) / 2;
+    } else {
+      b0 = (1 + cs) / 2;
+      b1 = -(1 + cs);
+      b2 = (1 + cs) / 2;
+    }
+    double a0 = 1 + alpha;
+    a1 = -2 * cs;
+    a2 = 1 - alpha;
+    b0 /= a0;
+    b1 /= a0;
+    b2 /= a0;
+    a1 /= a0;
+    a2 /= a0;
+    return true;
+  }
+  float Step(float s) {
     double x = s;
     double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
     x2 = x1;
     x1 = x;
     y2 = y1;
     y1 = y;
-    s = float(y);
+    return float(y);
   }
+};
+
+void Filter(AudioClip& clip, float hz, Pass pass) {
+  Biquad f;
+  if (!f.Design(RateOf(clip), hz, pass)) return;
+  for (float& s : clip.samples) s = f.Step(s);
 }
 
 }  // namespace
 
 void LowPass(AudioClip& clip, float hz) {
-  Biquad(clip, hz, Pass::Low);
+  Filter(clip, hz, Pass::Low);
 }
 void HighPass(AudioClip& clip, float hz) {
-  Biquad(clip, hz, Pass::High);
+  Filter(clip, hz, Pass::High);
+}
+void BandPass(AudioClip& clip, float lowHz, float highHz) {
+  Biquad high, low;
+  const bool h = high.Design(RateOf(clip), lowHz, Pass::High);
+  const bool l = low.Design(RateOf(clip), highHz, Pass::Low);
+  if (!h || !l) {
+    if (h) HighPass(clip, lowHz);
+    if (l) LowPass(clip, highHz);
+    return;
+  }
+  // Each filter's feedback is a chain of dependent multiplies; two chains side by side keep
+  // the processor busy, and the result is the same as one pass after the other.
+  for (float& s : clip.samples) s = low.Step(high.Step(s));
 }
 
 // [SECTION] Clips: tones, noise, mixes

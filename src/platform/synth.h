@@ -64,6 +64,8 @@ AudioClipPtr LoadWav(const std::string& path, std::string name = {});
 void LowPass(AudioClip& clip, float hz);
 /// Second-order high-pass at `hz`.
 void HighPass(AudioClip& clip, float hz);
+/// HighPass at `lowHz`, then LowPass at `highHz`, in one pass over the samples (the same result).
+void BandPass(AudioClip& clip, float lowHz, float highHz);
 void ApplyEnvelope(AudioClip& clip, const Envelope& envelope);
 /// Scales so the loudest sample reaches `peak` (a silent clip is left alone).
 void Normalize(AudioClip& clip, float peak = 0.9f);

@@ -58,5 +58,37 @@ TEST(MeshColliderGrowth, PosesFarFromTheFirstStillStopTheBall) {
   }
 }
 
+// A scaled keeper's collider re-baked every frame is where the scaled vertices are: a ray meets
+// each new pose's front face, as far out and as deep as the scale puts it.
+TEST(MeshColliderScale, ReBakedPosesAreWhereTheScalePutsThem) {
+  for (Vec3 scale : {Vec3(1), Vec3(2), Vec3(1.5f, 0.5f, 3)}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale.x << " " << scale.y << " " << scale.z);
+    Engine engine;
+    Scene& scene = engine.scenes().ActiveScene();
+    GameObject& keeper = scene.CreateObject("GoalKeeper");
+    keeper.transform().SetPosition(Vec3(0, 0, -50));
+    keeper.transform().SetLocalScale(scale);
+    auto& collider = keeper.AddComponent<MeshCollider>();
+    Mesh pose;
+    BlockAt(pose, 0, 1);
+    collider.SetSharedMesh(&pose);
+    engine.Frame(0.02f);
+    for (float x : {0.4f, -0.3f, 0.9f}) {
+      SCOPED_TRACE(x);
+      BlockAt(pose, x, 1 + x);
+      collider.SetSharedMesh(nullptr);
+      collider.SetSharedMesh(&pose);
+      RaycastHit hit;
+      const Vec3 at(x * scale.x, (1 + x) * scale.y, -40);
+      ASSERT_TRUE(Physics::Raycast(Ray{at, Vec3(0, 0, -1)}, hit, 20.f));
+      EXPECT_NEAR(hit.point.z, -50 + 0.1f * scale.z, 0.02f);
+      // Just past the block's scaled side the ray goes by.
+      const Vec3 beside(at.x + 0.16f * scale.x, at.y, -40);
+      EXPECT_FALSE(Physics::Raycast(Ray{beside, Vec3(0, 0, -1)}, hit, 20.f));
+      engine.Frame(0.02f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sk
