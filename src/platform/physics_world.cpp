@@ -783,11 +783,27 @@ void PhysicsWorld::FinishMeshRefits(bool onlyNear, float reachBy) {
     if (ci.treeStale && onlyNear && o && o->getBroadphaseHandle()) {
       const btBroadphaseProxy* h = o->getBroadphaseHandle();
       const btVector3 reach(reachBy, reachBy, reachBy);
-      PairNear near;
-      near.self = o;
-      near.masks = s.layerMasks;
-      s.broadphase.aabbTest(h->m_aabbMin - reach, h->m_aabbMax + reach, near);
-      refit = near.found;
+      const btVector3 lo = h->m_aabbMin - reach, hi = h->m_aabbMax + reach;
+      const PhysicsProxy* self = ProxyOf(o);
+      if (self && !self->dynamic) {
+        // Only bodies (and triggers riding them) pair with a mesh that is not itself
+        // simulated: a handful to look at, rather than the whole broadphase.
+        auto near = [&](const btCollisionObject* other) {
+          const btBroadphaseProxy* oh = other ? other->getBroadphaseHandle() : nullptr;
+          return oh && other != o && PairAllowed(self, ProxyOf(other), s.layerMasks) &&
+                 TestAabbAgainstAabb2(lo, hi, oh->m_aabbMin, oh->m_aabbMax);
+        };
+        for (Rigidbody::Impl* b : s.dynamicBodies) refit = refit || near(b->body.get());
+        for (Rigidbody::Impl* b : s.kinematicBodies) refit = refit || near(b->body.get());
+        for (Collider::Impl* other : s.ownObjects)
+          refit = refit || (other->proxy.rigidbody && near(other->object.get()));
+      } else {
+        PairNear near;
+        near.self = o;
+        near.masks = s.layerMasks;
+        s.broadphase.aabbTest(lo, hi, near);
+        refit = near.found;
+      }
     }
     if (refit) {
       FinishMeshRefit(ci);
