@@ -1,0 +1,45 @@
+// Four floats in one SIMD register, for the per-frame matrix work of posing and skinning.
+// Every operation here works lane by lane with the same operands in the same order as the GLM
+// code it stands for, so results round exactly as GLM's do: this is a faster way to do the
+// same sums, never a different sum.
+#pragma once
+
+#include <cstring>
+
+#include "platform/math.h"
+
+namespace sk::f4 {
+
+// GCC and Clang lower this to SSE on x86-64 and NEON on ARM, and to scalar code elsewhere.
+typedef float F4 __attribute__((vector_size(16)));
+
+static_assert(sizeof(Vec4) == sizeof(F4), "a GLM vec4 must be four packed floats");
+static_assert(sizeof(Mat4) == 4 * sizeof(F4), "a GLM mat4 must be four packed columns");
+
+inline F4 Splat(float s) {
+  return F4{s, s, s, s};
+}
+inline F4 Load(const Vec4& v) {
+  F4 r;
+  std::memcpy(&r, &v, sizeof r);
+  return r;
+}
+inline void Store(Vec4& out, F4 v) {
+  std::memcpy(&out, &v, sizeof v);
+}
+inline Vec3 ToVec3(F4 v) {
+  return Vec3(v[0], v[1], v[2]);
+}
+
+/// a * b, summed per element as GLM's mat4 product does: ((a0 b0 + a1 b1) + a2 b2) + a3 b3.
+inline Mat4 Mul(const Mat4& a, const Mat4& b) {
+  const F4 a0 = Load(a[0]), a1 = Load(a[1]), a2 = Load(a[2]), a3 = Load(a[3]);
+  Mat4 r;
+  for (int c = 0; c < 4; ++c) {
+    const Vec4& bc = b[c];
+    Store(r[c], a0 * Splat(bc.x) + a1 * Splat(bc.y) + a2 * Splat(bc.z) + a3 * Splat(bc.w));
+  }
+  return r;
+}
+
+}  // namespace sk::f4
