@@ -42,4 +42,30 @@ inline Mat4 Mul(const Mat4& a, const Mat4& b) {
   return r;
 }
 
+static_assert(sizeof(Quat) == sizeof(F4), "a GLM quaternion must be four packed floats");
+
+inline F4 Load(const Quat& q) {
+  F4 r;
+  std::memcpy(&r, &q, sizeof r);
+  return r;
+}
+
+/// p * q as GLM's quaternion product sums it: w = ((pw qw - px qx) - py qy) - pz qz and
+/// x = ((pw qx + px qw) + py qz) - pz qy and so on (a subtraction is the sum of the negated
+/// product, bit for bit). Lanes hold x y z w, GLM's order in memory.
+inline Quat MulQuat(const Quat& p, const Quat& q) {
+  const F4 a = Load(p), b = Load(q);
+  const F4 t1 = __builtin_shufflevector(a, a, 3, 3, 3, 3) * b;
+  const F4 t2 = __builtin_shufflevector(a, a, 0, 1, 2, 0) *
+                __builtin_shufflevector(b, b, 3, 3, 3, 0) * F4{1, 1, 1, -1};
+  const F4 t3 = __builtin_shufflevector(a, a, 1, 2, 0, 1) *
+                __builtin_shufflevector(b, b, 2, 0, 1, 1) * F4{1, 1, 1, -1};
+  const F4 t4 = __builtin_shufflevector(a, a, 2, 0, 1, 2) *
+                __builtin_shufflevector(b, b, 1, 2, 0, 2) * F4{-1, -1, -1, -1};
+  const F4 r = ((t1 + t2) + t3) + t4;
+  Quat out;
+  std::memcpy(&out, &r, sizeof out);
+  return out;
+}
+
 }  // namespace sk::f4

@@ -31,7 +31,7 @@ void Transform::Rebuild() const {
   if (parent_) {
     const WorldCache& p = parent_->World();
     world_.matrix = f4::Mul(p.matrix, localMatrix());
-    world_.rotation = glm::normalize(p.rotation * localRotation_);
+    world_.rotation = glm::normalize(f4::MulQuat(p.rotation, localRotation_));
   } else {
     world_.matrix = localMatrix();
     world_.rotation = glm::normalize(localRotation_);
