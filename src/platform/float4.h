@@ -4,7 +4,12 @@
 // same sums, never a different sum.
 #pragma once
 
+#include <cmath>
 #include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/math.h"
 
@@ -29,6 +34,24 @@ inline void Store(Vec4& out, F4 v) {
 }
 inline Vec3 ToVec3(F4 v) {
   return Vec3(v[0], v[1], v[2]);
+}
+
+/// Per-lane square root, correctly rounded like std::sqrt.
+inline F4 Sqrt(F4 v) {
+#if defined(__SSE__)
+  return F4(_mm_sqrt_ps(__m128(v)));
+#else
+  return F4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+/// Per lane: `mask` (a lane comparison) ? a : b.
+template <class Mask>
+inline F4 Select(Mask mask, F4 a, F4 b) {
+  typedef int I4 __attribute__((vector_size(16)));
+  static_assert(sizeof(Mask) == sizeof(I4), "a lane mask must be four ints");
+  const I4 m = I4(mask), ia = I4(a), ib = I4(b);
+  return F4((ia & m) | (ib & ~m));
 }
 
 /// a * b, summed per element as GLM's mat4 product does: ((a0 b0 + a1 b1) + a2 b2) + a3 b3.

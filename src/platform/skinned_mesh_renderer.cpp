@@ -143,13 +143,27 @@ struct BlockCoefficients {
   }
 };
 
-inline void PoseFour(const BlockCoefficients& k, const Vec3* in, Vec3* out) {
+// Four packed vectors as three registers, x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
+inline void Load4(const Vec3* v, F4& r0, F4& r1, F4& r2) {
   static_assert(sizeof(Vec3) == 3 * sizeof(float), "vertices must be packed x y z floats");
-  const char* src = reinterpret_cast<const char*>(in);
-  F4 v0, v1, v2;  // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
-  std::memcpy(&v0, src, sizeof v0);
-  std::memcpy(&v1, src + sizeof v0, sizeof v1);
-  std::memcpy(&v2, src + 2 * sizeof v0, sizeof v2);
+  const char* bytes = reinterpret_cast<const char*>(v);
+  std::memcpy(&r0, bytes, sizeof r0);
+  std::memcpy(&r1, bytes + sizeof r0, sizeof r1);
+  std::memcpy(&r2, bytes + 2 * sizeof r0, sizeof r2);
+}
+inline void Store4(Vec3* v, F4 r0, F4 r1, F4 r2) {
+  char* bytes = reinterpret_cast<char*>(v);
+  std::memcpy(bytes, &r0, sizeof r0);
+  std::memcpy(bytes + sizeof r0, &r1, sizeof r1);
+  std::memcpy(bytes + 2 * sizeof r0, &r2, sizeof r2);
+}
+
+// The matrix applied to four packed vectors: in each output register, every lane takes the x,
+// y and z of the vector it belongs to. With `point` it adds the translation as PoseOne does,
+// (c0 x + c1 y) + (c2 z + c3); without, it sums a normal's way, (c0 x + c1 y) + c2 z.
+template <bool point>
+inline void Apply4(const BlockCoefficients& k, F4& r0, F4& r1, F4& r2) {
+  const F4 v0 = r0, v1 = r1, v2 = r2;
   const F4 x0 = __builtin_shufflevector(v0, v0, 0, 0, 0, 3);
   const F4 y0 = __builtin_shufflevector(v0, v1, 1, 1, 1, 4);
   const F4 z0 = __builtin_shufflevector(v0, v1, 2, 2, 2, 5);
@@ -159,13 +173,46 @@ inline void PoseFour(const BlockCoefficients& k, const Vec3* in, Vec3* out) {
   const F4 x2 = __builtin_shufflevector(v1, v2, 2, 5, 5, 5);
   const F4 y2 = __builtin_shufflevector(v1, v2, 3, 6, 6, 6);
   const F4 z2 = __builtin_shufflevector(v2, v2, 0, 3, 3, 3);
-  const F4 o0 = (k.kx[0] * x0 + k.ky[0] * y0) + (k.kz[0] * z0 + k.kw[0]);
-  const F4 o1 = (k.kx[1] * x1 + k.ky[1] * y1) + (k.kz[1] * z1 + k.kw[1]);
-  const F4 o2 = (k.kx[2] * x2 + k.ky[2] * y2) + (k.kz[2] * z2 + k.kw[2]);
-  char* dst = reinterpret_cast<char*>(out);
-  std::memcpy(dst, &o0, sizeof o0);
-  std::memcpy(dst + sizeof o0, &o1, sizeof o1);
-  std::memcpy(dst + 2 * sizeof o0, &o2, sizeof o2);
+  if constexpr (point) {
+    r0 = (k.kx[0] * x0 + k.ky[0] * y0) + (k.kz[0] * z0 + k.kw[0]);
+    r1 = (k.kx[1] * x1 + k.ky[1] * y1) + (k.kz[1] * z1 + k.kw[1]);
+    r2 = (k.kx[2] * x2 + k.ky[2] * y2) + (k.kz[2] * z2 + k.kw[2]);
+  } else {
+    r0 = (k.kx[0] * x0 + k.ky[0] * y0) + k.kz[0] * z0;
+    r1 = (k.kx[1] * x1 + k.ky[1] * y1) + k.kz[1] * z1;
+    r2 = (k.kx[2] * x2 + k.ky[2] * y2) + k.kz[2] * z2;
+  }
+}
+
+inline void PoseFour(const BlockCoefficients& k, const Vec3* in, Vec3* out) {
+  F4 r0, r1, r2;
+  Load4(in, r0, r1, r2);
+  Apply4<true>(k, r0, r1, r2);
+  Store4(out, r0, r1, r2);
+}
+
+// Four normals: turned, then divided by their length ((x x + y y) + z z, square-rooted) unless
+// that is 1e-12 or less, when the bind-pose normal stays: exactly as one vertex at a time.
+inline void TurnFourNormals(const BlockCoefficients& k, const Vec3* in, Vec3* out) {
+  F4 n0, n1, n2;
+  Load4(in, n0, n1, n2);
+  F4 t0 = n0, t1 = n1, t2 = n2;
+  Apply4<false>(k, t0, t1, t2);
+  const F4 q0 = t0 * t0, q1 = t1 * t1, q2 = t2 * t2;
+  // The squares regrouped one normal per lane: all x, all y, all z.
+  const F4 sx =
+      __builtin_shufflevector(__builtin_shufflevector(q0, q1, 0, 3, 6, 6), q2, 0, 1, 2, 5);
+  const F4 sy =
+      __builtin_shufflevector(__builtin_shufflevector(q0, q1, 1, 4, 7, 7), q2, 0, 1, 2, 6);
+  const F4 sz =
+      __builtin_shufflevector(__builtin_shufflevector(q0, q1, 2, 5, 5, 5), q2, 0, 1, 4, 7);
+  const F4 len = f4::Sqrt((sx + sy) + sz);
+  const F4 l0 = __builtin_shufflevector(len, len, 0, 0, 0, 1);
+  const F4 l1 = __builtin_shufflevector(len, len, 1, 1, 2, 2);
+  const F4 l2 = __builtin_shufflevector(len, len, 2, 3, 3, 3);
+  const F4 tiny = f4::Splat(1e-12f);
+  Store4(out, f4::Select(l0 > tiny, t0 / l0, n0), f4::Select(l1 > tiny, t1 / l1, n1),
+         f4::Select(l2 > tiny, t2 / l2, n2));
 }
 
 }  // namespace
@@ -238,11 +285,11 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out, bool withNormals) {
   out.vertices.resize(n);
   const Vec3* in = src->vertices.data();
   Vec3* posed = out.vertices.data();
+  // Baking a mesh into itself must not read a vertex it already posed, so the last block of a
+  // run may only overlap the one before when source and target differ.
+  const bool inPlace = in == posed;
   if (!withNormals) {
     out.normals.clear();
-    // Baking a mesh into itself must not read a vertex it already posed, so the last block of
-    // a run may only overlap the one before when source and target differ.
-    const bool inPlace = in == posed;
     for (const Run& r : plan_.runs) {
       const Vec3* p = in + r.first;
       Vec3* o = posed + r.first;
@@ -281,7 +328,22 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out, bool withNormals) {
       const SkinMatrix& m = palette_[r.slot];
       const F4 c0 = LoadColumn(m.c[0]), c1 = LoadColumn(m.c[1]), c2 = LoadColumn(m.c[2]),
                c3 = LoadColumn(m.c[3]);
-      for (uint32_t v = r.first; v < end; ++v) {
+      uint32_t v = r.first;
+      if (hasNormals && r.count >= 4) {
+        const BlockCoefficients k(c0, c1, c2, c3);
+        const Vec3* nin = src->normals.data();
+        Vec3* nout = out.normals.data();
+        for (; v + 4 <= end; v += 4) {
+          PoseFour(k, in + v, posed + v);
+          TurnFourNormals(k, nin + v, nout + v);
+        }
+        if (v < end && !inPlace) {
+          PoseFour(k, in + end - 4, posed + end - 4);
+          TurnFourNormals(k, nin + end - 4, nout + end - 4);
+          v = end;
+        }
+      }
+      for (; v < end; ++v) {
         const Vec3 nrm = hasNormals ? src->normals[v] : Vec3(0, 1, 0);
         posed[v] = PoseOne(c0, c1, c2, c3, in[v]);
         // Bones carry rotation and uniform scale, so the upper 3x3 serves for normals too.
