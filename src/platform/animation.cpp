@@ -528,8 +528,10 @@ void Animator::RunIK() {
 }
 
 void Animator::RememberForUndo(Transform* bone) {
+  // By id: a handle names the live bone exactly when it holds the bone's id.
+  const ObjectId id = bone->id();
   for (auto& [t, q] : ikUndo_)
-    if (t.get() == bone) return;
+    if (t.id() == id) return;
   ikUndo_.emplace_back(Ref<Transform>(bone), bone->localRotation());
 }
 
