@@ -272,9 +272,15 @@ Animator::BoneRef* Animator::BoneEntry(std::string_view path) {
   return &e;
 }
 
-Transform* Animator::Bone(std::string_view path) {
+Transform* Animator::IkBone(int slot, std::string_view path) {
   if (path.empty()) return nullptr;
+  IkSlot& s = ikBones_[slot];
+  if (s.entry && s.path == path)
+    if (Transform* t = s.entry->transform.get()) return t;
+  // A new path, or the bone is gone: look it up as posing does (it may have come back).
   BoneRef* e = BoneEntry(path);
+  s.path.assign(path);
+  s.entry = e;
   return e ? e->transform.get() : nullptr;
 }
 
@@ -308,19 +314,42 @@ void Animator::Pose() {
     blend = ApplyEase(Ease::InOutSine, blend);
   }
   bool fading = fadeLength_ > 0 && blend < 1;
-  for (const BoneCurve& c : clip.curves) {
-    BoneRef* e = BoneEntry(c.path);
-    if (!e) continue;
-    Transform* bone = e->transform.get();
+  if (curveBonesClip_ != &clip || curveBonesData_ != clip.curves.data() ||
+      curveBonesCount_ != clip.curves.size() || curveBonesPlay_ != playCount_) {
+    curveBones_.assign(clip.curves.size(), CurveBone{});
+    curveBonesClip_ = &clip;
+    curveBonesData_ = clip.curves.data();
+    curveBonesCount_ = clip.curves.size();
+    curveBonesPlay_ = playCount_;
+  }
+  for (size_t i = 0; i < clip.curves.size(); ++i) {
+    const BoneCurve& c = clip.curves[i];
+    CurveBone& cb = curveBones_[i];
+    Transform* bone = cb.entry ? cb.entry->transform.get() : nullptr;
+    if (!bone) {
+      // Met for the first time, missing, or destroyed since: the lookup finds it again (or logs).
+      cb.entry = BoneEntry(c.path);
+      if (!cb.entry) continue;
+      bone = cb.entry->transform.get();
+    }
     Vec3 p;
     Quat q;
     bool hasP = AnimationClip::SamplePosition(c, t, p);
     bool hasQ = AnimationClip::SampleRotation(c, t, q);
     if (fading) {
-      for (const FadeFrom& f : fadeFrom_) {
-        if (f.transform.get() != bone) continue;
-        if (hasP) p = glm::mix(f.position, p, blend);
-        if (hasQ) q = glm::slerp(f.rotation, q, blend);
+      // fadeFrom_ holds each bone at most once and only changes with Play.
+      if (cb.fadeBone != bone) {
+        cb.fadeBone = bone;
+        cb.fade = -1;
+        for (size_t k = 0; k < fadeFrom_.size() && cb.fade < 0; ++k)
+          if (fadeFrom_[k].transform.get() == bone) cb.fade = int(k);
+      }
+      if (cb.fade >= 0) {
+        const FadeFrom& f = fadeFrom_[size_t(cb.fade)];
+        if (f.transform.get() == bone) {
+          if (hasP) p = glm::mix(f.position, p, blend);
+          if (hasQ) q = glm::slerp(f.rotation, q, blend);
+        }
       }
     }
     if (hasP) bone->SetLocalPosition(p);
@@ -342,10 +371,20 @@ void Animator::Pose() {
 }
 
 const std::vector<Ref<Behaviour>>& Animator::GatherScripts() {
-  // Handles, gathered before any callback: a handler may add or remove components.
+  // Handles, gathered before any callback: a handler may add or remove components. The list
+  // stands while the object holds the same components (by id, so a new one in an old one's
+  // memory still counts as a change).
+  const auto& components = gameObject().components();
+  bool same = components.size() == scriptsFrom_.size();
+  for (size_t i = 0; same && i < components.size(); ++i)
+    same = (components[i] ? components[i]->id() : ObjectId{}) == scriptsFrom_[i];
+  if (same) return scripts_;
   scripts_.clear();
-  for (auto& c : gameObject().components())
+  scriptsFrom_.clear();
+  for (auto& c : components) {
+    scriptsFrom_.push_back(c ? c->id() : ObjectId{});
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) scripts_.push_back(Ref<Behaviour>(b));
+  }
   return scripts_;
 }
 
@@ -461,7 +500,7 @@ Quat Animator::EndFrame(AvatarIKGoal g) const {
 
 void Animator::RunIK() {
   for (int i = 0; i < 4; ++i) {
-    Transform* end = Bone(EndBonePath(AvatarIKGoal(i)));
+    Transform* end = IkBone(3 * i + 2, EndBonePath(AvatarIKGoal(i)));
     posedPosition_[i] = end ? end->position() : transform().position();
     posedRotation_[i] =
         end ? glm::normalize(end->rotation() * glm::inverse(EndFrame(AvatarIKGoal(i))))
@@ -489,8 +528,10 @@ void Animator::RunIK() {
 }
 
 void Animator::RememberForUndo(Transform* bone) {
+  // By id: a handle names the live bone exactly when it holds the bone's id.
+  const ObjectId id = bone->id();
   for (auto& [t, q] : ikUndo_)
-    if (t.get() == bone) return;
+    if (t.id() == id) return;
   ikUndo_.emplace_back(Ref<Transform>(bone), bone->localRotation());
 }
 
@@ -504,12 +545,13 @@ void Animator::SolveTwoBone(AvatarIKGoal g, std::string_view upperPath, std::str
                             std::string_view endPath, Vec3 poleFallback) {
   const Goal& goal = goals_[int(g)];
   if (goal.positionWeight <= 0 && goal.rotationWeight <= 0) return;
-  Transform* end = Bone(endPath);
+  const int slot = 3 * int(g);
+  Transform* end = IkBone(slot + 2, endPath);
   if (!end) return;
 
   if (goal.positionWeight > 0) {
-    Transform* upper = Bone(upperPath);
-    Transform* lower = Bone(lowerPath);
+    Transform* upper = IkBone(slot, upperPath);
+    Transform* lower = IkBone(slot + 1, lowerPath);
     if (upper && lower) {
       Vec3 a = upper->position(), b = lower->position(), c = end->position();
       float la = glm::length(b - a), lb = glm::length(c - b);
@@ -554,7 +596,7 @@ void Animator::SolveTwoBone(AvatarIKGoal g, std::string_view upperPath, std::str
 
 void Animator::SolveLookAt() {
   if (lookAtWeight_ <= 0) return;
-  Transform* head = Bone(ikRig.head);
+  Transform* head = IkBone(kIkSlots - 1, ikRig.head);
   if (!head) return;
   Vec3 dir = lookAt_ - head->position();
   if (glm::length(dir) < 1e-5f) return;

@@ -179,8 +179,10 @@ class Animator : public Component {
   void Pose();
   void FireEvents(double from, double to, bool includeFrom);
   void RestoreUnanimated(const AnimationClip* from, const AnimationClip* to);
-  Transform* Bone(std::string_view path);
   BoneRef* BoneEntry(std::string_view path);
+  /// The bone at `path` for IK slot `slot` (three per goal: upper, lower, end; then the head),
+  /// remembered so that a frame's solve does not look the same names up again.
+  Transform* IkBone(int slot, std::string_view path);
   void SolveTwoBone(AvatarIKGoal g, std::string_view upper, std::string_view lower,
                     std::string_view end, Vec3 poleFallback);
   void SolveLookAt();
@@ -203,11 +205,31 @@ class Animator : public Component {
   float lookAtWeight_ = 0;
   float fadeLength_ = 0, fadeElapsed_ = 0;
   std::vector<FadeFrom> fadeFrom_;
-  std::map<std::string, BoneRef, std::less<>> boneCache_;
+  std::map<std::string, BoneRef, std::less<>> boneCache_;  // entries are never erased
+  // The playing clip's curves resolved to their bones, in curve order, so posing looks no name
+  // up. Rebuilt for every Play and whenever the clip's curve list moves or changes size. `fade`
+  // is the curve's entry in fadeFrom_ (-1: none), found for `fadeBone`.
+  struct CurveBone {
+    BoneRef* entry = nullptr;
+    Transform* fadeBone = nullptr;
+    int fade = -1;
+  };
+  std::vector<CurveBone> curveBones_;
+  const AnimationClip* curveBonesClip_ = nullptr;
+  const BoneCurve* curveBonesData_ = nullptr;
+  size_t curveBonesCount_ = 0;
+  uint64_t curveBonesPlay_ = 0;
+  struct IkSlot {
+    std::string path;
+    BoneRef* entry = nullptr;
+  };
+  static constexpr int kIkSlots = 13;  // upper, lower and end of four limbs, then the head
+  IkSlot ikBones_[kIkSlots];
   // Local rotations of the bones the last IK solve turned. They go back before the next pose,
   // so IK never builds up on bones the playing clip does not key.
   std::vector<std::pair<Ref<Transform>, Quat>> ikUndo_;
   std::vector<Ref<Behaviour>> scripts_;  // reused each frame, so callbacks allocate nothing
+  std::vector<ObjectId> scriptsFrom_;    // the components scripts_ was gathered from
 };
 
 }  // namespace sk

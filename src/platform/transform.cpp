@@ -2,23 +2,45 @@
 
 #include <algorithm>
 
+#include "platform/float4.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
 namespace sk {
 
+namespace {
+
+// translate(I, position) * mat4_cast(rotation), then scale, as GLM sums them, in four lanes at
+// once: the same bits for a fraction of the work (poses rebuild every bone every frame).
+inline Mat4 LocalMatrix(Vec3 t, Quat q, Vec3 s) {
+  using f4::F4;
+  using f4::Splat;
+  const F4 i0{1, 0, 0, 0}, i1{0, 1, 0, 0}, i2{0, 0, 1, 0}, i3{0, 0, 0, 1};
+  const F4 t3 = i0 * Splat(t.x) + i1 * Splat(t.y) + i2 * Splat(t.z) + i3;
+  const Mat4 r = glm::mat4_cast(q);
+  Mat4 m;
+  for (int c = 0; c < 4; ++c) {
+    const Vec4& rc = r[c];
+    F4 col = i0 * Splat(rc.x) + i1 * Splat(rc.y) + i2 * Splat(rc.z) + t3 * Splat(rc.w);
+    if (c < 3) col = col * Splat(s[c]);
+    f4::Store(m[c], col);
+  }
+  return m;
+}
+
+}  // namespace
+
 Mat4 Transform::localMatrix() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  return LocalMatrix(localPosition_, localRotation_, localScale_);
 }
 
 void Transform::Rebuild() const {
   if (parent_) {
     const WorldCache& p = parent_->World();
-    world_.matrix = p.matrix * localMatrix();
-    world_.rotation = glm::normalize(p.rotation * localRotation_);
+    world_.matrix = f4::Mul(p.matrix, LocalMatrix(localPosition_, localRotation_, localScale_));
+    world_.rotation = glm::normalize(f4::MulQuat(p.rotation, localRotation_));
   } else {
-    world_.matrix = localMatrix();
+    world_.matrix = LocalMatrix(localPosition_, localRotation_, localScale_);
     world_.rotation = glm::normalize(localRotation_);
   }
   dirty_ = false;

@@ -211,6 +211,49 @@ TEST_F(AnimatorTest, PoseFollowsEasedKeysAndAStateChangeRestsBonesItDoesNotMove)
   EXPECT_NEAR(Arm().localPosition().y, 1.4f, 1e-5f);
 }
 
+class IKCounter : public Behaviour {
+ public:
+  int* calls = nullptr;
+  void OnAnimatorIK(int) override { ++*calls; }
+};
+
+// Posing and the callbacks remember what they looked up; nothing they remember may outlive a
+// change made while a state plays.
+TEST_F(AnimatorTest, AStateFollowsBonesCurvesAndScriptsThatChangeWhileItPlays) {
+  AnimationClipPtr wave = AddClip("Wave", 1, true);
+  wave->curves.reserve(4);  // so a curve added later grows the list in place
+  wave->AddRotation("Arm", 0, Vec3(0, 0, 30));
+  animator->Play("Wave");
+  engine.RunFrames(2, 0.1f);
+  EXPECT_NEAR(Arm().localEulerAngles().z, 30, 0.01f);
+
+  // A key for another bone, added to the playing clip, moves that bone from the next frame.
+  wave->AddRotation("Arm/Hand", 0, Vec3(40, 0, 0));
+  engine.RunFrames(1, 0.1f);
+  EXPECT_NEAR(Arm().Find("Hand")->localEulerAngles().x, 40, 0.01f);
+
+  // The arm replaced by a new one of the same name: the clip poses the new arm.
+  sk::Destroy(Arm().gameObject());
+  engine.RunFrames(1, 0.1f);
+  Transform& arm = scene().CreateObject("Arm", &figure->transform()).transform();
+  engine.RunFrames(1, 0.1f);
+  EXPECT_NEAR(arm.localEulerAngles().z, 30, 0.01f);
+
+  // A script taken off stops hearing the IK pass, and one put on in its place starts.
+  int goneCalls = 0, newCalls = 0;
+  auto& gone = figure->AddComponent<IKCounter>();
+  gone.calls = &goneCalls;
+  engine.RunFrames(1, 0.1f);
+  EXPECT_EQ(goneCalls, 1);
+  engine.Destroy(gone);
+  engine.RunFrames(1, 0.1f);
+  const int heard = goneCalls;
+  figure->AddComponent<IKCounter>().calls = &newCalls;
+  engine.RunFrames(2, 0.1f);
+  EXPECT_EQ(goneCalls, heard);
+  EXPECT_EQ(newCalls, 2);
+}
+
 TEST_F(AnimatorTest, AFadedPlayBlendsFromThePoseInHand) {
   animator->controller->fadeSeconds = 0.2f;
   AnimationClipPtr up = AddClip("Up", 1, false);
@@ -410,6 +453,24 @@ TEST_F(IKTest, WeightsBlendThePoseWithTheGoals) {
   Vec3 hand = BonePos("LeftHand");
   EXPECT_NEAR(glm::length(hand - shoulder), reach, 0.002f);
   EXPECT_GT(glm::dot(glm::normalize(hand - shoulder), glm::normalize(far - shoulder)), 0.9999f);
+}
+
+// The rig's paths may change at any time; IK works on the bones they name now.
+TEST_F(IKTest, ALimbRepointedInTheRigMovesItsNewBones) {
+  Transform& figure = rig.root->transform();
+  const Vec3 left = figure.TransformPoint({-0.3f, 1.3f, 0.35f});
+  script->goals[int(AvatarIKGoal::LeftHand)] = {true, left, Identity(), 1, 0};
+  engine.RunFrames(1, 1 / 60.f);
+  EXPECT_LT(glm::length(BonePos("LeftHand") - left), 0.01f);
+
+  IKRig& ik = rig.animator->ikRig;
+  ik.leftUpperArm = ik.rightUpperArm;
+  ik.leftLowerArm = ik.rightLowerArm;
+  ik.leftHand = ik.rightHand;
+  const Vec3 right = figure.TransformPoint({0.3f, 1.3f, 0.35f});
+  script->goals[int(AvatarIKGoal::LeftHand)] = {true, right, Identity(), 1, 0};
+  engine.RunFrames(1, 1 / 60.f);
+  EXPECT_LT(glm::length(BonePos("RightHand") - right), 0.01f);
 }
 
 TEST_F(IKTest, LookAtOfWeightZeroLeavesTheHeadAndWeightOneTurnsIt) {

@@ -1,7 +1,13 @@
 // Skinning, baking and per-renderer material copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -187,6 +193,173 @@ TEST_F(SkinTest, ALostBoneLeavesItsPartInBindPoseAndLogsOnce) {
   for (auto& l : Log::All())
     if (l.find("lost bone") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1);
+}
+
+// A bake must follow its mesh and bones through every edit, however it caches: checked against
+// linear blend skinning written out in full (each vertex's 4x4 blend of its bones' matrices,
+// renormalised when the weights do not sum to 1) on a small arm whose mesh has runs of every
+// length and every kind of weight.
+class SkinEditTest : public ::testing::Test {
+ public:  // the edits below reach in through a reference
+  void SetUp() override {
+    Log::SetQuiet(true);
+    Log::Clear();
+    Scene& scene = engine.scenes().ActiveScene();
+    GameObject& root = scene.CreateObject("Arm");
+    root.transform().SetPosition({1, 0.5f, -3});
+    Transform* parent = &root.transform();
+    for (int i = 0; i < 4; ++i) {
+      Transform& b = scene.CreateObject("Bone" + std::to_string(i), parent).transform();
+      b.SetLocalPosition({0.1f * float(i), 0.4f, 0.05f});
+      bones.push_back(Ref<Transform>(b));
+      parent = &b;
+    }
+    GameObject& meshObj = scene.CreateObject("ArmMesh", &root.transform());
+    meshObj.transform().SetLocalPosition({0.2f, -0.1f, 0});
+    meshObj.transform().SetLocalEulerAngles({0, 30, 0});
+    skin = &meshObj.AddComponent<SkinnedMeshRenderer>();
+    skin->bones = bones;
+    skin->sharedMesh = std::make_shared<Mesh>();
+    // Runs of 1 to 9 vertices sharing a weight, so blocks, tails and single vertices all occur.
+    const BoneWeight kinds[] = {
+        Weight({0, 0}, {1, 0}),         Weight({1, 2}, {0.5f, 0.5f}), Weight({2, 0}, {1, 0}),
+        Weight({3, 1}, {0.3f, 0.4f}),  // sums to 0.7
+        Weight({1, 3}, {0.25f, 0.75f}), Weight({0, 2}, {0.6f, 0.4f}), Weight({3, 0}, {1, 0}),
+        Weight({2, 1}, {0.9f, 0.1f}),   Weight({1, 0}, {1, 0}),
+    };
+    Mesh& m = *skin->sharedMesh;
+    for (int run = 0; run < 9; ++run)
+      for (int i = 0; i <= run; ++i) {
+        float t = float(m.vertices.size());
+        m.vertices.push_back({std::sin(t) * 0.2f, 0.05f * t, std::cos(t) * 0.15f});
+        m.normals.push_back(glm::normalize(Vec3(std::cos(t), 0.3f, std::sin(t))));
+        m.boneWeights.push_back(kinds[run]);
+      }
+    for (uint32_t i = 0; i + 2 < m.vertices.size(); i += 3)
+      m.submeshes.push_back({i, i + 1, i + 2});
+    skin->ComputeBindposes(m);
+  }
+  void TearDown() override { Log::SetQuiet(false); }
+
+  static BoneWeight Weight(std::array<int, 2> bone, std::array<float, 2> weight) {
+    BoneWeight w;
+    w.bone = {bone[0], bone[1], 0, 0};
+    w.weight = {weight[0], weight[1], 0, 0};
+    return w;
+  }
+
+  void Pose(float a) {
+    for (size_t i = 0; i < bones.size(); ++i)
+      if (Transform* b = bones[i].get())
+        b->SetLocalEulerAngles({20 * a * float(i + 1), -35 * a, 50 * a - 10 * float(i)});
+  }
+
+  // What the bake must give, the long way.
+  void Expect(const Mesh& baked, bool withNormals) {
+    const Mesh& src = *skin->sharedMesh;
+    const size_t boneCount = skin->bones.size();
+    const Mat4 toLocal = skin->transform().worldToLocalMatrix();
+    std::vector<Mat4> matrices;
+    for (size_t i = 0; i < boneCount; ++i) {
+      Transform* b = skin->bones[i].get();
+      Mat4 bind = i < src.bindposes.size() ? src.bindposes[i] : Mat4(1);
+      matrices.push_back(b ? toLocal * b->localToWorldMatrix() * bind : Mat4(1));
+    }
+    ASSERT_EQ(baked.vertices.size(), src.vertices.size());
+    ASSERT_EQ(baked.normals.size(), withNormals ? src.vertices.size() : 0u);
+    for (size_t v = 0; v < src.vertices.size(); ++v) {
+      Mat4 m(0);
+      float total = 0;
+      for (size_t k = 0; k < 4; ++k) {
+        const float w = src.boneWeights[v].weight[k];
+        const int bi = src.boneWeights[v].bone[k];
+        if (w <= 0 || bi < 0 || size_t(bi) >= boneCount) continue;
+        m += matrices[size_t(bi)] * w;
+        total += w;
+      }
+      Vec3 p = src.vertices[v], n = src.normals[v];
+      if (total > 1e-6f) {
+        if (std::fabs(total - 1) > 1e-4f) m = m * (1 / total);
+        p = Vec3(m * Vec4(p, 1));
+        Vec3 tn = glm::mat3(m) * n;
+        n = tn / glm::length(tn);
+      }
+      ASSERT_EQ(baked.vertices[v], p) << "vertex " << v;
+      if (withNormals) {
+        ASSERT_EQ(baked.normals[v], n) << "normal " << v;
+      }
+    }
+  }
+
+  Engine engine;
+  std::vector<Ref<Transform>> bones;
+  SkinnedMeshRenderer* skin = nullptr;
+};
+
+TEST_F(SkinEditTest, ABakeFollowsEditsToItsMeshAndBones) {
+  struct Edit {
+    const char* what;
+    std::function<void(SkinEditTest&)> apply;
+  };
+  const Edit edits[] = {
+      {"nothing: a new pose only", [](SkinEditTest&) {}},
+      {"weights moved to other bones",
+       [](SkinEditTest& t) {
+         Mesh& m = *t.skin->sharedMesh;
+         for (size_t v = 0; v < m.boneWeights.size(); v += 2)
+           m.boneWeights[v] = Weight({int(v % 4), int((v + 1) % 4)}, {0.8f, 0.2f});
+         m.MarkChanged();
+       }},
+      {"weights that sum to nothing or name a missing bone",
+       [](SkinEditTest& t) {
+         Mesh& m = *t.skin->sharedMesh;
+         for (size_t v = 0; v < 6; ++v) m.boneWeights[v] = Weight({1, 2}, {0, 0});
+         for (size_t v = 6; v < 12; ++v) m.boneWeights[v] = Weight({9, 2}, {1, 0.5f});
+         m.MarkChanged();
+       }},
+      {"vertices moved",
+       [](SkinEditTest& t) {
+         Mesh& m = *t.skin->sharedMesh;
+         for (Vec3& p : m.vertices) p = p * 1.5f + Vec3(0, 0.1f, 0);
+         m.MarkChanged();
+       }},
+      {"vertices added",
+       [](SkinEditTest& t) {
+         Mesh& m = *t.skin->sharedMesh;
+         for (int i = 0; i < 5; ++i) {
+           m.vertices.push_back({0.1f * float(i), 1, 0});
+           m.normals.push_back({0, 0, 1});
+           m.boneWeights.push_back(Weight({3, 2}, {0.5f, 0.5f}));
+         }
+         m.MarkChanged();
+       }},
+      {"the last bone taken off the renderer", [](SkinEditTest& t) { t.skin->bones.pop_back(); }},
+      {"a bone destroyed", [](SkinEditTest& t) { sk::Destroy(t.bones[1]->gameObject()); }},
+      {"another mesh",
+       [](SkinEditTest& t) {
+         auto other = std::make_shared<Mesh>(*t.skin->sharedMesh);
+         std::reverse(other->boneWeights.begin(), other->boneWeights.end());
+         t.skin->sharedMesh = other;
+       }},
+  };
+  Mesh full, vertsOnly;
+  float a = 0.2f;
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    e.apply(*this);
+    engine.RunFrames(1);
+    for (int pose = 0; pose < 2; ++pose, a += 0.37f) {
+      Pose(a);
+      skin->BakeMesh(full);
+      skin->BakeMesh(vertsOnly, /*withNormals=*/false);
+      Expect(full, true);
+      Expect(vertsOnly, false);
+    }
+  }
+  int badIndex = 0;
+  for (auto& l : Log::All())
+    if (l.find("weights for bones it does not have") != std::string::npos) ++badIndex;
+  EXPECT_EQ(badIndex, 1);
 }
 
 TEST(RendererMaterialsTest, MaterialsAreThisRenderersOwnCopies) {
