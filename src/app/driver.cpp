@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 
+#include "platform/bounded_json.h"
 #include "platform/engine.h"
 #include "platform/exposure.h"
 #include "platform/log.h"
@@ -75,10 +76,16 @@ void Driver::Emit(Json event) {
 
 bool Driver::HandleLine(std::string_view line) {
   if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
-  Json command = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
+  // A line is bounded in length and nesting before anything copies or echoes parts of it.
+  JsonLimits limits;
+  limits.maxBytes = kMaxLineBytes;
+  limits.maxDepth = kMaxLineDepth;
+  std::string why;
+  std::optional<Json> parsed = ParseBoundedJson(line, limits, why);
+  Json command = parsed ? std::move(*parsed) : Json();
   Json reply;
-  if (command.is_discarded()) {
-    reply = Error("malformed JSON line");
+  if (!parsed) {
+    reply = Error(why == "not valid JSON" ? "malformed JSON line" : "line refused: " + why);
   } else if (!command.is_object()) {
     reply = Error("a command must be a JSON object");
   } else {
@@ -92,9 +99,42 @@ bool Driver::HandleLine(std::string_view line) {
 int Driver::Run(std::istream& in) {
   int errors = 0;
   std::string line;
-  while (std::getline(in, line))
+  while (!StopRequested()) {
+    LineRead r = ReadLine(in, line);
+    if (r == LineRead::End) break;
+    if (r == LineRead::TooLong) {
+      Write(Error("line refused: longer than " + std::to_string(kMaxLineBytes) + " bytes"));
+      ++errors;
+      continue;
+    }
     if (!HandleLine(line)) ++errors;
+  }
   return errors;
+}
+
+Driver::LineRead Driver::ReadLine(std::istream& in, std::string& line) {
+  // One character at a time through the buffer: a line past the limit is skipped to its end
+  // without being kept, so an endless line costs no memory.
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  bool tooLong = false, any = false;
+  for (;;) {
+    int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      if (!any) return LineRead::End;
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (line.size() >= size_t(kMaxLineBytes)) {
+      tooLong = true;
+      line.clear();
+      line.shrink_to_fit();
+    }
+    if (!tooLong) line.push_back(char(c));
+  }
+  return tooLong ? LineRead::TooLong : LineRead::Line;
 }
 
 Json Driver::Dispatch(const Json& command) {
@@ -116,7 +156,7 @@ Json Driver::Dispatch(const Json& command) {
 }
 
 void Driver::StepFrames(int64_t n) {
-  for (int64_t i = 0; i < n; ++i) engine_.Frame(frameStep_);
+  for (int64_t i = 0; i < n && !StopRequested(); ++i) engine_.Frame(frameStep_);
 }
 
 // [SECTION] Built-in commands

@@ -54,10 +54,21 @@ class Driver {
     return Json{{"ok", false}, {"error", std::move(message)}};
   }
 
+  /// The longest line and deepest nesting a command may have; longer or deeper lines are
+  /// answered with an error and never parsed or echoed.
+  static constexpr int64_t kMaxLineBytes = 1 << 20;
+  static constexpr int kMaxLineDepth = 32;
+
+  /// Asked between lines and between frames: true ends the session (SIGINT, SIGTERM).
+  void SetStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
+  bool StopRequested() const { return stop_ && stop_(); }
+
   /// The longest a single wait or frames command may run, in frames.
   static constexpr int64_t kMaxFramesPerCommand = 1'000'000;
 
  private:
+  enum class LineRead { Line, TooLong, End };
+  static LineRead ReadLine(std::istream& in, std::string& line);
   Json Dispatch(const Json& command);
   void Write(const Json& line);
   void AddBuiltInCommands();
@@ -65,6 +76,7 @@ class Driver {
   Engine& engine_;
   std::ostream& out_;
   float frameStep_;
+  std::function<bool()> stop_;
   std::map<std::string, Handler, std::less<>> commands_;
 };
 

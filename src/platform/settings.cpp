@@ -1,12 +1,14 @@
 #include "platform/settings.h"
 
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "platform/bounded_json.h"
 #include "platform/log.h"
 
 namespace sk {
@@ -128,12 +130,18 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
   SettingsResult result;
   Settings& s = result.settings;
   const std::string source(sourceName);
-  Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false,
-                          /*ignore_comments=*/true);
-  if (root.is_discarded()) {
-    result.error = "settings '" + source + "' is not valid JSON; using the defaults";
+  JsonLimits limits;
+  limits.maxBytes = kMaxSettingsBytes;
+  limits.maxDepth = kMaxSettingsDepth;
+  limits.allowComments = true;
+  std::string why;
+  std::optional<Json> parsed = ParseBoundedJson(text, limits, why);
+  if (!parsed) {
+    result.error = "settings '" + source + "' is " +
+                   (why == "not valid JSON" ? why : "not usable: " + why) + "; using the defaults";
     return result;
   }
+  const Json& root = *parsed;
   if (!root.is_object()) {
     result.error = "settings '" + source + "' must hold one JSON object; using the defaults";
     return result;
@@ -191,14 +199,15 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
 }
 
 Settings LoadSettings(const std::string& path, bool mustExist) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (mustExist) Log::Error("settings file '" + path + "' cannot be read; using the defaults");
+  std::error_code ec;
+  if (!mustExist && !std::filesystem::exists(path, ec)) return Settings{};
+  std::string why;
+  std::optional<std::string> text = ReadBoundedFile(path, kMaxSettingsBytes, why);
+  if (!text) {
+    Log::Error("settings file '" + path + "' cannot be read (" + why + "); using the defaults");
     return Settings{};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  SettingsResult r = ParseSettings(text.str(), path);
+  SettingsResult r = ParseSettings(*text, path);
   if (!r.error.empty()) Log::Error(r.error);
   return r.settings;
 }

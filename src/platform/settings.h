@@ -11,6 +11,7 @@
 // }
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ struct Settings {
   /// Empty: the font is found through fontconfig.
   std::string fontPath;
 };
+
+/// A settings file is a few hundred bytes; anything far larger or deeper is not one.
+inline constexpr size_t kMaxSettingsBytes = 64 * 1024;
+inline constexpr int kMaxSettingsDepth = 8;
 
 struct SettingsResult {
   Settings settings;

@@ -95,5 +95,34 @@ TEST(SettingsTest, LoadingLogsOneLineForABadFileAndNothingForAMissingOne) {
   Log::SetQuiet(false);
 }
 
+TEST(SettingsTest, HostileFilesGiveOneLineAndTheDefaults) {
+  Log::Clear();
+  Log::SetQuiet(true);
+  sk::testing::TempDir dir;
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  std::string deep = dir.File("deep.json"), huge = dir.File("huge.json");
+  std::ofstream(deep) << "{\"window\":" << std::string(10'000, '[');
+  std::ofstream(huge) << "{\"fontPath\":\"" << std::string(kMaxSettingsBytes, 'a') << "\"}";
+  const Case cases[] = {
+      {deep, "nested deeper than 8 levels"},
+      {huge, "larger than 65536 bytes"},
+      {"/dev/zero", "larger than 65536 bytes"},
+      {dir.path(), "is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Log::Clear();
+    Settings s = LoadSettings(c.path, true);
+    ASSERT_EQ(Log::All().size(), 1u);
+    EXPECT_NE(Log::All()[0].find(c.says), std::string::npos) << Log::All()[0];
+    EXPECT_EQ(s.fontPath, "");
+    EXPECT_EQ(s.windowWidth, Settings{}.windowWidth);
+  }
+  Log::SetQuiet(false);
+}
+
 }  // namespace
 }  // namespace sk
