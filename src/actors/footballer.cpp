@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/renderer.h"
+#include "platform/saturating.h"
 #include "platform/transform.h"
 
 namespace sk {
@@ -104,7 +105,7 @@ void Footballer::SetClothes() {
   myShorts = match_profile::ShortSelected();
   mySocks = match_profile::SocksSelected();
   myShoes = match_profile::ShoesSelected();
-  myHair = match_profile::HairSelected() - 1;
+  myHair = SaturatingAdd(match_profile::HairSelected(), -1);
   if (InScene(kScenePenalty) || InScene(kSceneFreekick)) ChangeClothes();
 }
 
@@ -128,12 +129,12 @@ void Footballer::ChangeClothes() {
     }
   }
   // Hair value 0 is no hair; k shows hair model k - 1. myHair already holds the value - 1.
-  const int hair = isLocal ? myHair : botHair - 1;
+  const int hair = isLocal ? myHair : SaturatingAdd(botHair, -1);
   if (Transform* hairs = HairContainer()) {
-    if (hair >= hairs->childCount())
+    if (hair >= hairs->childCount() || hair < -1)
       Log::ErrorOnce(
           isLocal ? "striker.hair" : "striker.botHair",
-          "striker: hair " + std::to_string(hair + 1) + " does not exist; no hair shown");
+          "striker: hair " + std::to_string(int64_t(hair) + 1) + " does not exist; no hair shown");
     for (int i = 0; i < hairs->childCount(); ++i)
       hairs->GetChild(i)->gameObject().SetActive(i == hair);
   }

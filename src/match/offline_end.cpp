@@ -10,6 +10,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
+#include "platform/saturating.h"
 #include "platform/transform.h"
 #include "platform/ui.h"
 
@@ -103,7 +104,7 @@ void Offline::ShowPlayerOnPanel(Transform* panel) {
 
 void Offline::LevelPassed() {
   // 1.
-  match_profile::SetCurrentTestLevel(match_profile::CurrentTestLevel() + 1);
+  match_profile::SetCurrentTestLevel(SaturatingAdd(match_profile::CurrentTestLevel(), 1));
   match_profile::Save();
   // 2.-4.
   Transform* panel = nullptr;
@@ -111,7 +112,7 @@ void Offline::LevelPassed() {
   // 6. The level after this one unlocks; "currentTestLevel" ends two above the level played.
   const int n = match_profile::CurrentTestLevel();
   match_profile::SetLevelUnlocked(n, 1);
-  match_profile::SetCurrentTestLevel(match_profile::CurrentTestLevel() + 1);
+  match_profile::SetCurrentTestLevel(SaturatingAdd(match_profile::CurrentTestLevel(), 1));
   match_profile::AddMoney(kWinCoins);
   match_profile::Save();
   // 5. and 7.

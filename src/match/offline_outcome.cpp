@@ -10,6 +10,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/saturating.h"
 #include "platform/transform.h"
 #include "platform/ui.h"
 
@@ -151,14 +152,15 @@ Routine Offline::RestartGameCoro() {
   // 4. Booking, with the roles of the shot just taken.
   if (isFootballer) {
     SetLamp(kPlayerRow, myShootCount, goal ? lampGoal : lampOut);
-    if (goal) ++myGoal;
-    ++myShootCount;
+    // Counters the driver can set: held at the int range's end rather than wrapping.
+    if (goal) SaturatingIncrement(myGoal);
+    SaturatingIncrement(myShootCount);
   } else {
     SetLamp(kBotRow, botShootCount, goal ? lampGoal : lampOut);
-    if (goal) ++botGoal;
-    ++botShootCount;
+    if (goal) SaturatingIncrement(botGoal);
+    SaturatingIncrement(botShootCount);
   }
-  ++totalShoot;
+  SaturatingIncrement(totalShoot);
 
   // 5.
   isFading = true;

@@ -91,7 +91,8 @@ ExposureReply Set(std::string_view className, std::string_view field, const Json
 bool ReadExposed(const Json& j, float& out) {
   if (!j.is_number()) return false;
   double v = j.get<double>();
-  if (!std::isfinite(v)) return false;
+  // Past the float range the conversion itself is undefined, not just infinite.
+  if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
   out = float(v);
   return true;
 }

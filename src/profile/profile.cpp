@@ -10,18 +10,12 @@
 
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/saturating.h"
 #include "platform/store.h"
 
 namespace sk {
 
 namespace {
-
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-  int64_t sum = int64_t(a) + int64_t(b);
-  sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::max());
-  return int32_t(sum);
-}
 
 bool ParseId(std::string_view piece, int32_t& out) {
   if (piece.empty()) return false;
