@@ -92,6 +92,19 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
     options.headless = true;
     options.autoplay = true;
   }
+  if (!options.drive.empty() && options.drive != "-") {
+    // A script that cannot be read ends the run before anything starts, with its reason.
+    std::error_code ec;
+    std::string problem;
+    if (std::filesystem::is_directory(options.drive, ec))
+      problem = "is a directory";
+    else if (!std::ifstream(options.drive))
+      problem = "cannot be read";
+    if (!problem.empty()) {
+      Log::Error("driver script '" + options.drive + "' " + problem);
+      return 1;
+    }
+  }
   std::string dataDir = options.dataDir.empty() ? Paths::DefaultDataDir() : options.dataDir;
   std::string why;
   if (!Paths::EnsureDir(dataDir, &why)) {

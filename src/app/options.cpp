@@ -2,24 +2,39 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace sk {
 
 namespace {
 
+// Every number on the command line is plain decimal: digits, and for seconds an optional
+// fraction. No sign, exponent, hex, "inf" or surrounding space, so "--seconds 0x10" and
+// "--seed 0x10" are refused alike.
+bool PlainDecimal(std::string_view text, bool fractionAllowed) {
+  size_t digits = 0, dots = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && fractionAllowed && dots == 0) {
+      ++dots;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
+
 bool ParseDouble(std::string_view text, double& out) {
-  if (text.empty()) return false;
-  std::string s(text);
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
+  if (!PlainDecimal(text, /*fractionAllowed=*/true)) return false;
+  auto [ptr, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::fixed);
+  return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
 }
 
 template <class T>
 bool ParseWhole(std::string_view text, T& out) {
-  if (text.empty()) return false;
+  if (!PlainDecimal(text, /*fractionAllowed=*/false)) return false;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size();
 }
@@ -46,8 +61,13 @@ OptionsResult ParseOptions(int argc, const char* const* argv) {
         out = *inlineValue;
         return true;
       }
-      if (i + 1 >= args.size()) {
+      // The next argument is the value unless it is another option: "--data-dir --headless"
+      // forgot the directory, it did not name one. "-" alone is a value (standard input).
+      if (i + 1 >= args.size() || (args[i + 1].size() > 1 && args[i + 1][0] == '-')) {
         r.error = "option " + std::string(name) + " needs a value";
+        if (i + 1 < args.size())
+          r.error += " (got option '" + std::string(args[i + 1]) + "'; use " + std::string(name) +
+                     "=VALUE for a value that starts with '-')";
         return false;
       }
       out = args[++i];

@@ -63,6 +63,23 @@ TEST(OptionsTest, MistakesAreReportedWithoutGuessing) {
       {{"play"}, "unexpected argument 'play'"},
       {{"--at", "2"}, "--screenshot"},
       {{"--profile-dump", "--drive", "-"}, "cannot be combined"},
+      // A value that is missing because the next option took its place.
+      {{"--data-dir", "--headless"}, "--data-dir needs a value (got option '--headless'"},
+      {{"--config", "--seed", "3"}, "--config needs a value"},
+      {{"--drive", "-x"}, "--drive needs a value"},
+      {{"--seconds", "--frames", "2"}, "--seconds needs a value"},
+      // Every number in plain decimal, the same for all of them.
+      {{"--seconds", "0x10"}, "--seconds"},
+      {{"--seed", "0x10"}, "--seed"},
+      {{"--frames", "0x10"}, "--frames"},
+      {{"--seconds", "1e3"}, "--seconds"},
+      {{"--seconds", "inf"}, "--seconds"},
+      {{"--seconds", " 2"}, "--seconds"},
+      {{"--seconds", "+2"}, "--seconds"},
+      {{"--seed", "+2"}, "--seed"},
+      {{"--at=1.2.3", "--screenshot", "a.png"}, "--at"},
+      {{"--seconds", "."}, "--seconds"},
+      {{"--frames", "99999999999999999999"}, "--frames"},
   };
   for (const Case& c : cases) {
     OptionsResult r = Parse(c.args);
@@ -70,6 +87,16 @@ TEST(OptionsTest, MistakesAreReportedWithoutGuessing) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
   }
+}
+
+TEST(OptionsTest, AValueStartingWithADashIsTakenOnlyAfterEquals) {
+  OptionsResult r = Parse({"--data-dir=--odd", "--drive", "-", "--seconds", ".5", "--at", "2."});
+  EXPECT_FALSE(r.ok());  // --at without --screenshot
+  r = Parse({"--data-dir=--odd", "--drive", "-", "--seconds", ".5"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.dataDir, "--odd");
+  EXPECT_EQ(r.options.drive, "-");
+  EXPECT_DOUBLE_EQ(*r.options.seconds, 0.5);
 }
 
 TEST(OptionsTest, HelpNamesEveryOption) {
