@@ -92,6 +92,9 @@ void SetCurrentTestLevel(int32_t level) {
 int32_t LevelUnlocked(int32_t level) {
   return Engine::Get().store().GetInt(Profile::TestLevelUnlockKey(level), 0);
 }
+void PassTestLevel() {
+  P().PassTestLevel();
+}
 void SetLevelUnlocked(int32_t level, int32_t value) {
   Engine::Get().store().SetInt(Profile::TestLevelUnlockKey(level), value);
 }

@@ -42,6 +42,8 @@ void SetCurrentTestLevel(int32_t level);
 /// The unlock flag of one test level ("testLevel" followed by the level number).
 int32_t LevelUnlocked(int32_t level);
 void SetLevelUnlocked(int32_t level, int32_t value);
+/// A passed test level: the unlock, both advances of "currentTestLevel" and the coins, saved once.
+void PassTestLevel();
 
 // The flag flipped at every turn change; nothing reads it.
 int32_t OfflineFlag();

@@ -10,7 +10,6 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
-#include "platform/saturating.h"
 #include "platform/transform.h"
 #include "platform/ui.h"
 
@@ -103,18 +102,12 @@ void Offline::ShowPlayerOnPanel(Transform* panel) {
 }
 
 void Offline::LevelPassed() {
-  // 1.
-  match_profile::SetCurrentTestLevel(SaturatingAdd(match_profile::CurrentTestLevel(), 1));
-  match_profile::Save();
+  // 1. and 6. The level after this one unlocks, "currentTestLevel" ends two above the level
+  // played and the reward is paid, all in one save.
+  match_profile::PassTestLevel();
   // 2.-4.
   Transform* panel = nullptr;
   Transform* model = OpenLevelResult(panel);
-  // 6. The level after this one unlocks; "currentTestLevel" ends two above the level played.
-  const int n = match_profile::CurrentTestLevel();
-  match_profile::SetLevelUnlocked(n, 1);
-  match_profile::SetCurrentTestLevel(SaturatingAdd(match_profile::CurrentTestLevel(), 1));
-  match_profile::AddMoney(kWinCoins);
-  match_profile::Save();
   // 5. and 7.
   Ref<Transform> modelRef(model);
   RevealResult(panel, [this, modelRef] {

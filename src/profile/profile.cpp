@@ -207,8 +207,9 @@ void Profile::ChooseTestLevel(int32_t level) {
 
 void Profile::PassTestLevel() {
   using ProfileKeys::kCurrentTestLevel;
+  // One save for the whole pass: a run ending half-way must not keep a raised level without
+  // its unlock and coins.
   Set(kCurrentTestLevel, SaturatingAdd(Get(kCurrentTestLevel), 1));
-  Save();
   store_.SetInt(TestLevelUnlockKey(Get(kCurrentTestLevel)), 1);
   Set(kCurrentTestLevel, SaturatingAdd(Get(kCurrentTestLevel), 1));
   Set(ProfileKeys::kMoney, SaturatingAdd(Get(ProfileKeys::kMoney), kTestLevelReward));

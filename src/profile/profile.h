@@ -141,7 +141,8 @@ class Profile {
   bool IsTestLevelUnlocked(int32_t level) const;
   /// The level picker's choice of level n: "currentTestLevel" = n, "testLevel" = n, save.
   void ChooseTestLevel(int32_t level);
-  /// A passed level: unlocks the next one, advances "currentTestLevel" twice, pays 5 coins.
+  /// A passed level: unlocks the next one, advances "currentTestLevel" twice, pays 5 coins;
+  /// all of it committed by one save.
   void PassTestLevel();
   static constexpr int32_t kTestLevelReward = 5;
 
