@@ -204,7 +204,8 @@ TEST_F(ProfileTest, PassingLevelZeroUnlocksLevelOneAndPaysFive) {
   profile.ChooseTestLevel(0);
   store.events.clear();
   profile.PassTestLevel();
-  EXPECT_EQ(store.events, (std::vector<std::string>{"currentTestLevel", "<save>", "testLevel1",
+  // The same writes in the same order, committed by one save so no run keeps half a pass.
+  EXPECT_EQ(store.events, (std::vector<std::string>{"currentTestLevel", "testLevel1",
                                                     "currentTestLevel", "money", "<save>"}));
   EXPECT_EQ(profile.Get(kCurrentTestLevel), 2);
   EXPECT_EQ(profile.Get(kMoney), 12);
