@@ -10,6 +10,7 @@
 #include "platform/store.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sk {
 
@@ -17,10 +18,15 @@ class SqliteStore : public KeyValueStore {
  public:
   static constexpr const char* kFileName = "profile.db";
 
-  /// Opens or creates profile.db in `dataDir` (which must exist). Never fails: a file that
-  /// cannot be opened, is not a database or fails its integrity check is renamed aside as
-  /// profile.db.broken-YYYYmmdd-HHMMSS, one error line is logged and a fresh store starts. If
-  /// not even a fresh file can be made, the store keeps working in memory and Save() fails.
+  /// Opens or creates profile.db in `dataDir` (which must exist). Never fails, and logs at most
+  /// one line:
+  /// - a damaged file (not a database, failing its integrity check, a database of something
+  ///   else) is judged before anything in it changes, renamed aside as
+  ///   profile.db.broken-YYYYmmdd-HHMMSS and replaced by a fresh store;
+  /// - a file that is sound but cannot be written (read-only, permissions, busy, a table that
+  ///   refuses writes) is not damage: its values are loaded and the run plays on in memory;
+  /// - when no file can be made at all the store starts empty in memory.
+  /// In memory-only mode Save() returns false without logging again.
   static std::unique_ptr<SqliteStore> Open(const std::string& dataDir);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -36,8 +42,9 @@ class SqliteStore : public KeyValueStore {
   std::map<std::string, StoreValue, std::less<>> Snapshot() const override { return values_; }
 
   const std::string& path() const { return path_; }
-  /// False when the store runs in memory only because no file could be made.
+  /// False when the store runs in memory only: nothing this run writes will be saved.
   bool persistent() const { return db_ != nullptr; }
+  bool MemoryOnly() const override { return memoryOnly_; }
   /// Where a broken file was moved at open, or empty.
   const std::string& brokenPath() const { return brokenPath_; }
   size_t dirtyCount() const { return dirty_.size(); }
@@ -46,6 +53,12 @@ class SqliteStore : public KeyValueStore {
   SqliteStore() = default;
   enum class OpenResult { Ok, Broken, Unavailable };
   OpenResult TryOpen(std::string* why);
+  OpenResult ReadExisting(std::string* why);
+  /// Integrity, shape and every value, through the open read-only connection; an SQLite code.
+  int ReadValues(std::string* why);
+  OpenResult OpenForWriting(std::string* why);
+  static int BindAndStep(sqlite3_stmt* put, const std::string& key, const StoreValue& value);
+  static constexpr int kBusyMilliseconds = 2000;
   void Close();
   bool MoveAside(std::string* why);
   bool Exec(const char* sql, std::string* why);
@@ -55,6 +68,7 @@ class SqliteStore : public KeyValueStore {
   std::string path_;
   std::string brokenPath_;
   sqlite3* db_ = nullptr;
+  bool memoryOnly_ = false;
   std::map<std::string, StoreValue, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;
 };

@@ -24,6 +24,9 @@ class KeyValueStore {
   /// Makes every write so far durable. Returns false when the medium failed.
   virtual bool Save() = 0;
 
+  /// True when saves cannot reach the medium this run and the store has already said so.
+  virtual bool MemoryOnly() const { return false; }
+
   /// Every key and value (dumps, the driver and tests only; the game never enumerates).
   virtual std::map<std::string, StoreValue, std::less<>> Snapshot() const = 0;
 };

@@ -114,7 +114,8 @@ bool Profile::Has(TextKey key) const {
 
 bool Profile::Save() {
   bool ok = store_.Save();
-  if (!ok) Log::ErrorOnce("profile-save", "the profile could not be saved");
+  // A store running in memory only has said so once already.
+  if (!ok && !store_.MemoryOnly()) Log::ErrorOnce("profile-save", "the profile could not be saved");
   return ok;
 }
 
