@@ -29,8 +29,21 @@ namespace sk {
 
 namespace {
 volatile std::sig_atomic_t gQuit = 0;
-extern "C" void OnQuitSignal(int) {
+volatile std::sig_atomic_t gQuitSignal = 0;
+extern "C" void OnQuitSignal(int signal) {
   gQuit = 1;
+  gQuitSignal = signal;
+}
+
+// Without SA_RESTART a blocking read of the driver's input returns at once with EINTR, so a
+// session waiting for its next line ends as promptly as one in the middle of a wait.
+void InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 constexpr const char* kLogFileName = "spotkick.log";
@@ -60,6 +73,10 @@ bool QuitRequested() {
 }
 void ClearQuitRequest() {
   gQuit = 0;
+  gQuitSignal = 0;
+}
+int QuitSignal() {
+  return gQuitSignal;
 }
 
 // [SECTION] Start-up
@@ -114,8 +131,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   if (options.profileDump) return DumpProfile(dataDir, out);
 
   OpenLogFile(dataDir);
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  InstallQuitSignals();
   ClearQuitRequest();
 
   Settings settings = options.configFile.empty()

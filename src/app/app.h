@@ -50,5 +50,7 @@ int DumpProfile(const std::string& dataDir, std::ostream& out);
 void RequestQuit();
 bool QuitRequested();
 void ClearQuitRequest();
+/// The signal that asked to quit (SIGINT, SIGTERM), or 0.
+int QuitSignal();
 
 }  // namespace sk

@@ -1,8 +1,15 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <limits>
+#include <streambuf>
 #include <thread>
 
 #include "app/app.h"
@@ -48,14 +55,61 @@ int RunHeadless(AppContext& context) {
   return exitCode;
 }
 
+namespace {
+
+// Standard input for the driver, read so that a quit request is noticed within a tenth of a
+// second even while no line arrives: poll with a timeout, then read what is there.
+class QuitAwareInput : public std::streambuf {
+ public:
+  explicit QuitAwareInput(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    while (!QuitRequested()) {
+      pollfd p{fd_, POLLIN, 0};
+      int ready = poll(&p, 1, 100);
+      if (ready < 0 && errno != EINTR) return traits_type::eof();
+      if (ready <= 0) continue;
+      ssize_t n = read(fd_, buf_, sizeof buf_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return traits_type::eof();
+      setg(buf_, buf_, buf_ + n);
+      return traits_type::to_int_type(buf_[0]);
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  int fd_;
+  char buf_[4096];
+};
+
+// A session ended by SIGINT or SIGTERM says so and exits as shells expect (128 + signal).
+int DrivenExitCode() {
+  if (!QuitRequested()) return 0;
+  const int signal = QuitSignal();
+  Log::Info("driver session ended by " + std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+  return signal ? 128 + signal : 0;
+}
+
+}  // namespace
+
 int RunDriven(AppContext& context) {
   Driver driver(context.engine, context.out, kHeadlessFrameStep);
   AddAutoplayCommand(driver);
   OffscreenCapture capture(context.settings.windowWidth, context.settings.windowHeight);
   AddScreenshotCommand(driver, capture);
+  // Checked between lines and between frames: a signal ends a long wait within a frame.
+  driver.SetStopCheck(QuitRequested);
   if (context.options.drive == "-") {
-    driver.Run(context.in);
-    return 0;
+    if (&context.in == &std::cin) {
+      QuitAwareInput buffer(STDIN_FILENO);
+      std::istream in(&buffer);
+      driver.Run(in);
+    } else {
+      driver.Run(context.in);
+    }
+    return DrivenExitCode();
   }
   std::ifstream file(context.options.drive);
   if (!file) {
@@ -63,7 +117,7 @@ int RunDriven(AppContext& context) {
     return 1;
   }
   driver.Run(file);
-  return 0;
+  return DrivenExitCode();
 }
 
 }  // namespace sk

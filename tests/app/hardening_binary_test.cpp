@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -94,6 +100,92 @@ TEST_F(HardeningBinaryTest, AnEndlessSettingsFileIsRefusedAndTheRunGoesOn) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(Lines(r.err), 1u) << r.err;
   EXPECT_NE(r.err.find("larger than 65536 bytes"), std::string::npos) << r.err;
+}
+
+// A driven session on a pipe, as a script holds it: lines are written, then a signal is sent
+// while the session waits for more input or sits in a long wait.
+struct Session {
+  pid_t pid = -1;
+  int toGame = -1;
+  int fromGame = -1;
+};
+
+Session StartSession(const std::string& binary, const std::string& dataDir) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(in[1]);
+    close(out[0]);
+    execl(binary.c_str(), binary.c_str(), "--data-dir", dataDir.c_str(), "--scene", "EngineTest",
+          "--drive", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  return {pid, in[1], out[0]};
+}
+
+// Reads one answer line (blocking).
+std::string ReadLine(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+// Waits up to `seconds` for the child; its exit code, or -1 if it is still running.
+int WaitFor(pid_t pid, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+TEST_F(HardeningBinaryTest, SignalsEndADrivenSessionWithinASecond) {
+  struct Case {
+    const char* name;
+    int signal;
+    const char* lastLine;  // sent after the store write; empty: the session idles on stdin
+  };
+  const Case cases[] = {
+      {"SIGINT while reading", SIGINT, ""},
+      {"SIGTERM while reading", SIGTERM, ""},
+      {"SIGINT in a long wait", SIGINT, "{\"cmd\":\"wait\",\"seconds\":16000}\n"},
+      {"SIGTERM in a long wait", SIGTERM, "{\"cmd\":\"wait\",\"seconds\":16000}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = dir.File(std::string("data-") + std::to_string(c.signal) +
+                                      (*c.lastLine ? "-wait" : "-read"));
+    Session s = StartSession(binary_, data);
+    ASSERT_GT(s.pid, 0);
+    const std::string set = "{\"cmd\":\"store_set\",\"key\":\"money\",\"value\":77}\n";
+    ASSERT_EQ(write(s.toGame, set.data(), set.size()), ssize_t(set.size()));
+    EXPECT_EQ(ReadLine(s.fromGame), "{\"ok\":true}");
+    if (*c.lastLine) {
+      ASSERT_EQ(write(s.toGame, c.lastLine, strlen(c.lastLine)), ssize_t(strlen(c.lastLine)));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(WaitFor(s.pid, 0), -1) << "the session ended by itself";
+    const auto sent = std::chrono::steady_clock::now();
+    kill(s.pid, c.signal);
+    const int code = WaitFor(s.pid, 1.0);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    if (code == -1) kill(s.pid, SIGKILL), waitpid(s.pid, nullptr, 0);
+    EXPECT_EQ(code, 128 + c.signal);
+    EXPECT_LT(took, 1.0);
+    close(s.toGame);
+    close(s.fromGame);
+    RunResult dump = Run("--data-dir " + Quote(data) + " --profile-dump");
+    EXPECT_NE(dump.out.find("\"money\":77"), std::string::npos) << dump.out;
+  }
 }
 
 }  // namespace
