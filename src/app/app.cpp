@@ -102,12 +102,15 @@ bool DisplayAvailable() {
 int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& in,
            std::ostream& out) {
   AppOptions options = givenOptions;
-  if (!options.headless && options.drive.empty() && !options.profileDump && hooks.runWindowed &&
-      !DisplayAvailable()) {
-    // Nowhere to draw: show what the game does instead, as a headless autoplay match.
-    Log::Info("no display available; playing an autoplay match headless");
-    options.headless = true;
-    options.autoplay = true;
+  if (!options.headless && options.drive.empty() && !options.profileDump && hooks.runWindowed) {
+    std::string why = "DISPLAY and WAYLAND_DISPLAY are unset";
+    const bool usable = DisplayAvailable() && (!hooks.displayUsable || hooks.displayUsable(&why));
+    if (!usable) {
+      // Nowhere to draw: show what the game does instead, as a headless autoplay match.
+      Log::Info("no display could be opened (" + why + "); playing an autoplay match headless");
+      options.headless = true;
+      options.autoplay = true;
+    }
   }
   if (!options.drive.empty() && options.drive != "-") {
     // A script that cannot be read ends the run before anything starts, with its reason.

@@ -31,6 +31,8 @@ struct AppContext {
 struct AppHooks {
   /// Runs the game in a window until it quits; returns the exit code. Unset: no window yet.
   std::function<int(AppContext&)> runWindowed;
+  /// Asked before a windowed start: can a visible window be opened at all? Unset: assumed.
+  std::function<bool(std::string* why)> displayUsable;
 };
 
 /// The scene a run starts in when --scene is not given.

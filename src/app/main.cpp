@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
   }
   sk::AppHooks hooks;
   hooks.runWindowed = sk::RunWindowed;
+  hooks.displayUsable = sk::Window::DisplayUsable;
   return sk::RunApp(parsed.options, hooks, std::cin, std::cout);
 }

@@ -55,6 +55,33 @@ Color RgbImage::At(int x, int y) const {
   return {pixels[i] / 255.f, pixels[i + 1] / 255.f, pixels[i + 2] / 255.f, 1};
 }
 
+bool Window::DisplayUsable(std::string* why) {
+  if (!HasDisplay()) {
+    if (why) *why = "DISPLAY and WAYLAND_DISPLAY are unset";
+    return false;
+  }
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    // Only the display servers the session names are tried, so a stale one fails here instead of
+    // SDL (and libwayland) trying every backend in turn, with noise, down to offscreen.
+    const bool x11 = std::getenv("DISPLAY"), wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (why) *why = std::string("SDL video: ") + SDL_GetError();
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool drawsNowhere = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+  // Balanced with the init above; a window made later starts video again, cheaply.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (drawsNowhere && !(asked && driver == asked)) {
+    if (why) *why = "no display server answered; SDL fell back to its '" + driver + "' driver";
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* error) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
     if (error) *error = why;

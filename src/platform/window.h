@@ -49,6 +49,10 @@ class Window {
   /// Opens the window and makes its context current; null (with the reason in `error`) when
   /// there is no display or no usable GL context.
   static std::unique_ptr<Window> Create(const WindowDesc& desc, std::string* error = nullptr);
+  /// Whether a visible window can be had: SDL's video starts and is not one of its drivers that
+  /// draw nowhere (offscreen, dummy), unless SDL_VIDEODRIVER asked for exactly that. A stale
+  /// DISPLAY otherwise ends in SDL's offscreen driver and an invisible window.
+  static bool DisplayUsable(std::string* why);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

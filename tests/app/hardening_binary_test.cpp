@@ -188,5 +188,25 @@ TEST_F(HardeningBinaryTest, SignalsEndADrivenSessionWithinASecond) {
   }
 }
 
+TEST_F(HardeningBinaryTest, ADisplayThatIsNotThereIsSaidInOneLineAndTheMatchPlaysHeadless) {
+  const char* kEnvs[] = {
+      "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:87 ",
+      "env -u SDL_VIDEODRIVER -u DISPLAY XDG_RUNTIME_DIR=/nonexistent WAYLAND_DISPLAY=gone-87 ",
+      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ",
+  };
+  for (const char* env : kEnvs) {
+    SCOPED_TRACE(env);
+    RunResult r = Run(Data() + " --seed 5", std::string("timeout 60 ") + env);
+    EXPECT_EQ(r.exitCode, 0);
+    size_t said = 0;
+    for (size_t at = r.err.find("no display could be opened"); at != std::string::npos;
+         at = r.err.find("no display could be opened", at + 1))
+      ++said;
+    EXPECT_EQ(said, 1u) << r.err;
+    EXPECT_NE(r.out.find("\"event\":\"shot\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"event\":\"result\""), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace sk
