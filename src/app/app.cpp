@@ -18,6 +18,7 @@
 #include "app/scenes.h"
 #include "match/match_fx.h"
 #include "platform/engine.h"
+#include "platform/font.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/sqlite_store.h"
@@ -141,6 +142,8 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
                           ? LoadSettings(Paths::Join(dataDir, "settings.json"), false)
                           : LoadSettings(options.configFile, true);
   SetActiveSettings(settings);
+  // The UI font: the file the settings name, else fontconfig's DejaVu Sans (empty path).
+  Font::SetOverridePath(settings.fontPath);
 
   EngineDesc desc;
   desc.seed = options.seed ? *options.seed : FreshSeed();
