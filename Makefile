@@ -1,7 +1,8 @@
 # Two entry points: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
+SHELL := /bin/bash
 
-.PHONY: deps run test build release debug asan bench clean
+.PHONY: deps run test build release debug asan asan-attack fuzz bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +30,31 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The attack tests under AddressSanitizer and UndefinedBehaviorSanitizer: extreme stored and
+# driver-set values, hostile driver lines and files, the store's damage handling, kills during saves.
+asan-attack: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) -R 'ExtremeValues|SaveAtomicity|DriverLimits|BoundedJson|StoreReach|KillDuringSaves|Settings'
+
+# libFuzzer targets (clang-14) for driver lines, the settings file, the command line and bought
+# lists, each run for FUZZ_SECONDS from its seed corpus in fuzz/corpus/. New finds go to
+# build/fuzz/corpus/, crashes to build/fuzz/crashes/; the seeds in the repository stay as they are.
+FUZZ_SECONDS ?= 20
+FUZZ_TARGETS = driver_line settings options bought_list
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@set -eo pipefail; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t build/fuzz/crashes; \
+	  echo "fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/fuzz_$$t \
+	    -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=build/fuzz/crashes/$$t- \
+	    build/fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done'; \
+	done
 
 bench: release
 	./build/release/bench/spotkick_bench

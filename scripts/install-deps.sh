@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs, without questions, only the Debian packages this project needs and that are missing.
+# `install-deps.sh fuzz` adds what the libFuzzer build needs (clang-14 and its runtime).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -8,6 +9,9 @@ packages=(
   nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev espeak-ng
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -66,15 +66,21 @@ bool Window::DisplayUsable(std::string* why) {
     const bool x11 = std::getenv("DISPLAY"), wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
   }
+  // Nothing else of SDL runs yet, so what the probe started (D-Bus among it) is fully shut
+  // down again after it; a window opened later starts it afresh.
+  auto shutDown = [] {
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (why) *why = std::string("SDL video: ") + SDL_GetError();
+    shutDown();
     return false;
   }
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool drawsNowhere = driver == "offscreen" || driver == "dummy" || driver == "evdev";
-  // Balanced with the init above; a window made later starts video again, cheaply.
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  shutDown();
   if (drawsNowhere && !(asked && driver == asked)) {
     if (why) *why = "no display server answered; SDL fell back to its '" + driver + "' driver";
     return false;

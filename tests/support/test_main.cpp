@@ -8,6 +8,10 @@ int main(int argc, char** argv) {
   // An explicit setting from outside wins.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifdef SPOTKICK_LSAN_SUPPRESSIONS
+  // The game started by a test under the sanitizers knows what is not the game's own leak.
+  setenv("LSAN_OPTIONS", "suppressions=" SPOTKICK_LSAN_SUPPRESSIONS, 0);
+#endif
 #ifdef SPOTKICK_BINARY_PATH
   setenv("SPOTKICK_BINARY", SPOTKICK_BINARY_PATH, 0);
 #endif
