@@ -152,7 +152,12 @@ OptionsResult ParseOptions(int argc, const char* const* argv) {
       r.error = "unexpected argument '" + std::string(arg) + "'";
       ok = false;
     }
-    if (!ok) return r;
+    if (!ok) {
+      // The message quotes what was typed; control characters in it must not break the line.
+      for (char& c : r.error)
+        if ((unsigned char)c < 0x20 || c == 0x7f) c = '?';
+      return r;
+    }
   }
 
   if (o.screenshotAt && o.screenshotPath.empty()) {

@@ -15,6 +15,13 @@ constexpr int32_t SaturatingAdd(int32_t a, int32_t b) {
                                      std::numeric_limits<int32_t>::max()));
 }
 
+/// a - b, held at INT32_MIN / INT32_MAX (-INT32_MIN itself does not exist).
+constexpr int32_t SaturatingSub(int32_t a, int32_t b) {
+  const int64_t difference = int64_t(a) - int64_t(b);
+  return int32_t(std::clamp<int64_t>(difference, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max()));
+}
+
 /// ++v that stays at INT32_MAX. For counters the driver or the store can set.
 constexpr void SaturatingIncrement(int32_t& v) {
   v = SaturatingAdd(v, 1);

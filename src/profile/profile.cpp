@@ -172,7 +172,7 @@ void Profile::AppendBought(OutfitCategory category, int32_t id) {
 // [SECTION] Handlers that write several keys
 
 void Profile::Purchase(OutfitCategory category, int32_t id, int32_t price) {
-  Set(ProfileKeys::kMoney, SaturatingAdd(Get(ProfileKeys::kMoney), -price));
+  Set(ProfileKeys::kMoney, SaturatingSub(Get(ProfileKeys::kMoney), price));
   TextKey key = BoughtListKey(category);
   Set(key, BoughtList::Append(Get(key), id, key.name));
   Save();

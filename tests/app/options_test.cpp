@@ -80,12 +80,16 @@ TEST(OptionsTest, MistakesAreReportedWithoutGuessing) {
       {{"--at=1.2.3", "--screenshot", "a.png"}, "--at"},
       {{"--seconds", "."}, "--seconds"},
       {{"--frames", "99999999999999999999"}, "--frames"},
+      // Found by the fuzzer: an argument with a newline must not make the message two lines.
+      {{"--profile-dat\nF"}, "unknown option '--profile-dat?F'"},
+      {{"--seed", "1\n2"}, "not '1?2'"},
   };
   for (const Case& c : cases) {
     OptionsResult r = Parse(c.args);
     SCOPED_TRACE(c.args[0]);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
   }
 }
 
