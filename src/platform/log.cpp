@@ -20,6 +20,10 @@ State& S() {
 void Write(std::string_view prefix, std::string_view line) {
   State& s = S();
   std::string full = std::string(prefix) + std::string(line);
+  // A log line is one line: texts quoted from outside (a settings key, a profile key) may hold
+  // newlines or terminal controls, which are shown as '?'.
+  for (char& c : full)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
   if (!s.quiet) std::fprintf(stderr, "%s\n", full.c_str());
   if (s.file) {
     std::fprintf(s.file, "%s\n", full.c_str());
@@ -33,8 +37,12 @@ void Write(std::string_view prefix, std::string_view line) {
 }
 }  // namespace
 
-void Info(std::string_view line) { Write("", line); }
-void Error(std::string_view line) { Write("error: ", line); }
+void Info(std::string_view line) {
+  Write("", line);
+}
+void Error(std::string_view line) {
+  Write("error: ", line);
+}
 
 void ErrorOnce(std::string_view key, std::string_view line) {
   if (S().onceKeys.insert(std::string(key)).second) Error(line);
@@ -52,12 +60,16 @@ std::vector<std::string> TakeRecent() {
   return out;
 }
 
-const std::vector<std::string>& All() { return S().all; }
+const std::vector<std::string>& All() {
+  return S().all;
+}
 void Clear() {
   S().all.clear();
   S().recent.clear();
   S().onceKeys.clear();
 }
-void SetQuiet(bool quiet) { S().quiet = quiet; }
+void SetQuiet(bool quiet) {
+  S().quiet = quiet;
+}
 
 }  // namespace sk::Log

@@ -193,6 +193,8 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
       line += problems.list[i];
     }
     line += " (using the default for each)";
+    for (char& c : line)  // keys quoted from the file must not break the line
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     result.error = line;
   }
   return result;

@@ -124,5 +124,17 @@ TEST(SettingsTest, HostileFilesGiveOneLineAndTheDefaults) {
   Log::SetQuiet(false);
 }
 
+TEST(SettingsTest, KeysQuotedInTheErrorKeepItOneLine) {
+  // Found by the settings fuzzer: an unknown key with an escaped newline in it.
+  SettingsResult r = ParseSettings(R"({"store\nLinks": 1, "window": {"w\r\nidth": 2}})", "x");
+  EXPECT_EQ(r.error.find_first_of("\r\n"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("unknown setting 'store?Links'"), std::string::npos) << r.error;
+  Log::Clear();
+  Log::SetQuiet(true);
+  Log::Error("two\nlines");
+  EXPECT_EQ(Log::All().back(), "error: two?lines");
+  Log::SetQuiet(false);
+}
+
 }  // namespace
 }  // namespace sk
