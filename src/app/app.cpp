@@ -17,6 +17,7 @@
 #include "app/loops.h"
 #include "app/scenes.h"
 #include "match/match_fx.h"
+#include "platform/audio_system.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -112,7 +113,14 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
 
   EngineDesc desc;
   desc.seed = options.seed ? *options.seed : FreshSeed();
+  // Only a windowed run is heard. Headless and driven runs mix into the play record alone, so
+  // tests and scripts stay quiet and never wait on a sound card.
+  const bool windowed = !options.headless && options.drive.empty() && hooks.runWindowed;
+  const bool mute = options.mute || settings.audioMute;
+  desc.openAudioDevice = windowed && !mute;
   Engine engine(desc);
+  engine.audio().SetMasterVolume(settings.audioVolume);
+  engine.audio().SetMasterMute(mute);
   engine.SetStore(SqliteStore::Open(dataDir));
   RegisterScenes(engine);
   RegisterExposures();

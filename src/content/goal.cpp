@@ -46,7 +46,9 @@ void Pole(Scene& scene, Transform& parent, Vec3 base, bool crossbar) {
   auto& c = pole.AddComponent<CapsuleCollider>(kPostRadius, length);
   c.SetCenter(crossbar ? Vec3(0) : Vec3(0, length * 0.5f, 0));
   c.SetMaterial({0.55f, 0.3f, 0});
-  pole.AddComponent<AudioSource>().clip = Sounds().post;
+  auto& ring = pole.AddComponent<AudioSource>();
+  ring.clip = Sounds().post;
+  ring.volume = mix::kPost;
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ BallParts BuildBall(Scene& scene, Transform* parent, Vec3 position) {
   ball.AddComponent<Rigidbody>(rd);
   auto& col = ball.AddComponent<SphereCollider>(kBallRadius);
   col.SetMaterial({0.62f, 0.5f, 0.02f});
-  ball.AddComponent<AudioSource>().clip = Sounds().kick;
+  auto& kick = ball.AddComponent<AudioSource>();
+  kick.clip = Sounds().kick;
+  kick.volume = mix::kKick;
 
   // :0 the aim arrow; its child 0 carries the arrow mesh with the power fill.
   GameObject& arrow = Obj(scene, "BallArrow", &ball.transform());
@@ -414,7 +416,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   music.clip = Sounds().music;
   music.loop = true;
   music.playOnAwake = true;
-  music.volume = 0.3f;
+  music.volume = mix::kMusic;
   m.mainCamera = Ref<GameObject>(cam);
 
   // The intro camera: it outranks the match camera while its object is active.
@@ -432,15 +434,20 @@ MatchScene BuildMatchScene(Scene& scene) {
 
   GameObject& audio = scene.CreateObject("Audio");
   const MatchSounds& s = Sounds();
-  m.penaltySound =
-      Ref<AudioSource>(AudioChild(scene, audio.transform(), "PenaltySound", s.penalty, 0.8f));
-  m.announcer = Ref<AudioSource>(AudioChild(scene, audio.transform(), "Announcer", s.normalGoal));
-  m.startSound = Ref<AudioSource>(AudioChild(scene, audio.transform(), "StartSound", s.start));
-  m.firstPenalty =
-      Ref<AudioSource>(AudioChild(scene, audio.transform(), "FirstPenalty", s.firstPenalty));
-  m.crowdCheer = Ref<AudioSource>(AudioChild(scene, audio.transform(), "CrowdCheer", s.cheer));
-  m.whistle = Ref<AudioSource>(AudioChild(scene, audio.transform(), "Whistle", s.whistle));
-  AudioSource& ambience = AudioChild(scene, audio.transform(), "CrowdAmbience", s.crowd[0], 0.45f);
+  m.penaltySound = Ref<AudioSource>(
+      AudioChild(scene, audio.transform(), "PenaltySound", s.penalty, mix::kPenaltyWhistle));
+  m.announcer = Ref<AudioSource>(
+      AudioChild(scene, audio.transform(), "Announcer", s.normalGoal, mix::kAnnouncer));
+  m.startSound =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "StartSound", s.start, mix::kStart));
+  m.firstPenalty = Ref<AudioSource>(
+      AudioChild(scene, audio.transform(), "FirstPenalty", s.firstPenalty, mix::kAnnouncer));
+  m.crowdCheer =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "CrowdCheer", s.cheer, mix::kCheer));
+  m.whistle =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "Whistle", s.whistle, mix::kWhistle));
+  AudioSource& ambience =
+      AudioChild(scene, audio.transform(), "CrowdAmbience", s.crowd[0], mix::kCrowd);
   ambience.loop = true;
   ambience.playOnAwake = true;
 

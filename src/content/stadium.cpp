@@ -229,6 +229,7 @@ void AddBoard(Scene& scene, Transform& parent, Vec3 pos, float yaw, int design) 
   board.AddComponent<BoxCollider>(size).SetCenter({0, size.y * 0.5f, 0});
   auto& as = board.AddComponent<AudioSource>();
   as.clip = Sounds().board;
+  as.volume = mix::kBoard;
   // Child 0 the frame, child 1 the face that animated boards change.
   static MeshPtr frame = BoxMesh({size.x, size.y, size.z}, {0, size.y * 0.5f, 0});
   static MeshPtr face = QuadMesh(size.x - 0.1f, size.y - 0.1f);

@@ -20,6 +20,8 @@ namespace {
 
 // A finished voice waits this long on the game clock for the device to play out its tail.
 constexpr double kTailGraceSeconds = 1.0;
+// How often a lost device is looked for again. Opening is cheap when nothing is there.
+constexpr float kReopenIntervalSeconds = 1.0f;
 // Records kept in a long session: the oldest half goes once the list reaches the cap.
 constexpr size_t kMaxRecords = 8192;
 
@@ -45,12 +47,14 @@ AudioSystem::~AudioSystem() {
   if (sdlAudioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioSystem::OpenDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Info(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
-    return;
+bool AudioSystem::OpenDevice() {
+  if (!sdlAudioStarted_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::Info(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
+      return false;
+    }
+    sdlAudioStarted_ = true;
   }
-  sdlAudioStarted_ = true;
   SDL_AudioSpec want{};
   want.freq = kOutputRate;
   want.format = AUDIO_F32SYS;
@@ -62,12 +66,39 @@ void AudioSystem::OpenDevice() {
   // No allowed changes: SDL converts our float stereo to whatever the device really takes.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    Log::Info(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sdlAudioStarted_ = false;
-    return;
+    // While a lost device is looked for, each failed try stays quiet: one line said it went.
+    if (!lost_)
+      Log::Info(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
+    if (!lost_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdlAudioStarted_ = false;
+    }
+    return false;
   }
   SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioSystem::WatchDevice(float dt) {
+  if (device_ != 0) {
+    // SDL marks an opened device stopped once its hardware is gone; it never comes back by
+    // itself, so it is closed and the default device is opened afresh.
+    if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    lost_ = true;
+    reopenIn_ = kReopenIntervalSeconds;
+    Log::Info("audio: the sound device went away; looking for another one");
+    return;
+  }
+  if (!lost_) return;
+  reopenIn_ -= std::isfinite(dt) ? std::max(dt, 0.f) : 0.f;
+  if (reopenIn_ > 0) return;
+  reopenIn_ = kReopenIntervalSeconds;
+  if (OpenDevice()) {
+    lost_ = false;
+    Log::Info("audio: sound is back on the default device");
+  }
 }
 
 void AudioSystem::DeviceCallback(void* user, uint8_t* stream, int len) {
@@ -195,7 +226,8 @@ void AudioSystem::QueueAwake(AudioSource& s) {
 
 // [SECTION] Frame update (game thread)
 
-void AudioSystem::Update(float) {
+void AudioSystem::Update(float dt) {
+  if (sdlAudioStarted_) WatchDevice(dt);
   double now = Now();
   {
     std::lock_guard lock(mutex_);
@@ -277,7 +309,48 @@ void AudioSystem::Mix(float* out, int frames) {
     v.mixGain = g1;
     if (v.stopped && g1 == 0) v.mixerDone = true;
   }
-  for (int i = 0; i < frames * kOutputChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  Limit(out, frames);
+}
+
+void AudioSystem::Limit(float* out, int frames) {
+  // A look-ahead limiter over one buffer. Backwards, each frame gets the gain that keeps the
+  // loudest frame of the next millisecond under the ceiling (held, so the top of a wave keeps
+  // its shape instead of being flattened), reached by a ramp over the 2 ms before it (no edge
+  // on the wave). Forwards, the gain then recovers slowly (no pumping). Sums under the ceiling
+  // come out exactly as mixed.
+  constexpr int kHoldFrames = 48;
+  constexpr float kAttackStep = 1.f / 96;
+  constexpr float kReleaseStep = 1.f / (0.15f * kOutputRate);  // full range in 150 ms
+  limiterGain_.resize(size_t(frames));
+  float held = 1;
+  int hold = 0;
+  for (int i = frames - 1; i >= 0; --i) {
+    float peak = std::max(std::fabs(out[2 * i]), std::fabs(out[2 * i + 1]));
+    float need = peak > kCeiling ? kCeiling / peak : 1.f;
+    if (need <= held) {
+      held = need;
+      hold = kHoldFrames;
+    } else if (hold > 0) {
+      --hold;
+    } else {
+      held = std::min(need, held + kAttackStep);
+      if (held == need) hold = kHoldFrames;
+    }
+    limiterGain_[size_t(i)] = held;
+  }
+  float g = limiterLast_;
+  for (int i = 0; i < frames; ++i) {
+    g = std::min(limiterGain_[size_t(i)], g + kReleaseStep);
+    if (g < 1) {
+      out[2 * i] *= g;
+      out[2 * i + 1] *= g;
+    }
+  }
+  limiterLast_ = std::min(g, 1.f);
+  // The gain above already keeps every sample under the ceiling; this only guards NaN-free
+  // rounding at the edge.
+  for (int i = 0; i < frames * kOutputChannels; ++i)
+    out[i] = std::clamp(out[i], -kCeiling, kCeiling);
 }
 
 }  // namespace sk

@@ -5,7 +5,9 @@
 // adds a voice alongside. Voices are kept on the game's clock (Time), so `isPlaying` and the
 // record work the same with or without a device; the device's callback, on SDL's audio
 // thread, only reads the voices' clips and gains under a mutex and advances its cursors.
-// When no device opens the game logs one line and plays on in silence.
+// When no device opens the game logs one line and plays on in silence. A device that goes away
+// during play (headphones pulled, a USB card removed) is closed, and the default device is
+// tried again every second until one opens.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@ class AudioSystem {
   /// Output format of the mixer: stereo float at this rate (SDL converts if the device differs).
   static constexpr int kOutputRate = 44100;
   static constexpr int kOutputChannels = 2;
+  /// The loudest sample the mixer lets out. Louder sums are turned down smoothly by the
+  /// master bus's limiter rather than cut off, so a kick over the crowd never crackles.
+  static constexpr float kCeiling = 0.97f;
 
   /// With `openDevice`, tries to open the default SDL audio device; without, or when that
   /// fails, voices and the record are kept and nothing is heard.
@@ -36,6 +41,8 @@ class AudioSystem {
   void Update(float dt);
 
   bool deviceOpen() const { return device_ != 0; }
+  /// The device was lost and is being looked for again.
+  bool deviceLost() const { return lost_; }
 
   // Master controls, over every source.
   void SetMasterVolume(float volume);  // clamped to 0..1
@@ -89,17 +96,23 @@ class AudioSystem {
   bool Audible(const AudioSource& source, float volumeScale) const;
   void Record(const AudioSource& source, const AudioClip& clip, bool oneShot, bool audible);
   void AddVoice(AudioSource& source, AudioClipPtr clip, bool oneShot, float volumeScale);
-  void OpenDevice();
+  bool OpenDevice();
+  void WatchDevice(float dt);
   static void DeviceCallback(void* user, uint8_t* stream, int len);
+  void Limit(float* out, int frames);
 
   uint32_t device_ = 0;
   bool sdlAudioStarted_ = false;
+  bool lost_ = false;
+  float reopenIn_ = 0;  // game seconds until the next try at a lost device
   float masterVolume_ = 1;
   bool masterMute_ = false;
   uint64_t nextVoice_ = 1;
 
   mutable std::mutex mutex_;  // guards voices_ against the device callback
   std::vector<Voice> voices_;
+  std::vector<float> limiterGain_;  // per frame of the buffer being mixed
+  float limiterLast_ = 1;           // the limiter's gain at the end of the last buffer
 
   std::vector<AudioPlayRecord> records_;
   std::vector<Ref<AudioSource>> awakeQueue_;

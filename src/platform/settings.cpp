@@ -141,8 +141,8 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
 
   Problems problems;
   for (auto& [key, value] : root.items()) {
-    if (key != "adverts" && key != "storeLinks" && key != "window" && key != "internet" &&
-        key != "fontPath")
+    if (key != "adverts" && key != "storeLinks" && key != "window" && key != "audio" &&
+        key != "internet" && key != "fontPath")
       problems.Add("unknown setting '" + key + "'");
   }
   if (const Json* ads =
@@ -164,6 +164,10 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
     ReadInt(*window, "width", "window.width", 320, 7680, s.windowWidth, problems);
     ReadInt(*window, "height", "window.height", 240, 4320, s.windowHeight, problems);
     ReadBool(*window, "fullscreen", "window.fullscreen", s.fullscreen, problems);
+  }
+  if (const Json* audio = Group(root, "audio", {"mute", "volume"}, problems)) {
+    ReadBool(*audio, "mute", "audio.mute", s.audioMute, problems);
+    ReadFloat(*audio, "volume", "audio.volume", 0, 1, s.audioVolume, problems);
   }
   if (auto it = root.find("internet"); it != root.end()) {
     std::string v = it->is_string() ? it->get<std::string>() : "";

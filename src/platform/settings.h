@@ -6,6 +6,7 @@
 //                "fillRate": 1.0, "failureRate": 0.0, "latencySeconds": 1.0 },
 //   "storeLinks": { "android": "https://...", "ios": "https://..." },
 //   "window": { "width": 1280, "height": 720, "fullscreen": false },
+//   "audio": { "mute": false, "volume": 1.0 },
 //   "internet": "auto" | "on" | "off",
 //   "fontPath": "/path/to/font.ttf"
 // }
@@ -34,6 +35,10 @@ struct Settings {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+
+  /// Sound for this player's runs: off altogether, or the master volume over every sound.
+  bool audioMute = false;
+  float audioVolume = 1.0f;  // 0..1
 
   Reachability internet = Reachability::Auto;
   /// Empty: the font is found through fontconfig.

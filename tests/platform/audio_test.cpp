@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace sk {
 namespace {
@@ -102,17 +109,17 @@ TEST_F(AudioTest, PlaysThatCannotBeHeardAreRecordedAsInaudible) {
     audio.SetMasterMute(false);
     audio.SetMasterVolume(1);
     audio.ClearRecords();
-    AudioSource& s = Source(c.what, Level("goal", 1, 0.5f));
+    AudioSource& s = Source(c.what, Level("goal", 1, 0.25f));
     c.setUp(s);
     s.Play();
-    s.PlayOneShot(Level("net", 1, 0.5f));
+    s.PlayOneShot(Level("net", 1, 0.25f));
     ASSERT_EQ(audio.records().size(), 2u);
     for (const AudioPlayRecord& r : audio.records()) {
       EXPECT_EQ(r.source, c.what);
       EXPECT_EQ(r.audible, c.audible);
     }
     EXPECT_EQ(s.isPlaying(), c.playing);
-    EXPECT_NEAR(Heard(), c.audible ? 1.f : 0.f, 1e-5f);
+    EXPECT_NEAR(Heard(), c.audible ? 0.5f : 0.f, 1e-5f);
     s.Stop();
   }
 }
@@ -306,6 +313,116 @@ TEST(AudioDeviceTest, NoDeviceLogsOneLineAndTheGamePlaysOnSilently) {
   ASSERT_EQ(Log::All().size(), 1u);
   EXPECT_NE(Log::All()[0].find("audio: no sound device"), std::string::npos);
   Log::SetQuiet(false);
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(AudioDeviceTest, ALostDeviceIsReopenedWhenOneComesBack) {
+  // SDL's disk driver drops its device when a write fails: /dev/full plays the unplugged
+  // headphones, and pointing the driver at a real file afterwards plays the ones put back.
+  Log::SetQuiet(true);
+  Log::Clear();
+  sk::testing::TempDir dir;
+  const std::string back = dir.File("back.raw");
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", "/dev/full");
+  ScopedEnv delay("SDL_DISKAUDIODELAY", "5");
+  {
+    EngineDesc desc;
+    desc.openAudioDevice = true;
+    Engine engine(desc);
+    if (!engine.audio().deviceOpen()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    GameObject& g = engine.scenes().ActiveScene().CreateObject("Stadium");
+    AudioSource& crowd = g.AddComponent<AudioSource>();
+    crowd.clip = Level("crowd", 1, 0.25f);
+    crowd.loop = true;
+    crowd.Play();
+    for (int i = 0; i < 200 && !engine.audio().deviceLost(); ++i) {
+      SDL_Delay(5);
+      engine.Frame(kDt);
+    }
+    ASSERT_TRUE(engine.audio().deviceLost());
+    EXPECT_FALSE(engine.audio().deviceOpen());
+    EXPECT_TRUE(crowd.isPlaying());  // the game goes on, silently
+
+    setenv("SDL_DISKAUDIOFILE", back.c_str(), 1);
+    engine.RunSeconds(1.2, kDt);  // the next try, a second after the loss, finds it
+    EXPECT_TRUE(engine.audio().deviceOpen());
+    EXPECT_FALSE(engine.audio().deviceLost());
+    auto written = [&] {
+      std::error_code ec;
+      auto n = std::filesystem::file_size(back, ec);
+      return ec ? 0 : n;
+    };
+    for (int i = 0; i < 100 && written() < 4096 * sizeof(float); ++i) SDL_Delay(10);
+  }
+  // The crowd that kept playing through the loss is heard on the new device.
+  std::ifstream in(back, std::ios::binary);
+  std::vector<float> pcm(4096);
+  in.read(reinterpret_cast<char*>(pcm.data()), std::streamsize(pcm.size() * sizeof(float)));
+  ASSERT_GT(in.gcount(), 0);
+  float loudest = 0;
+  for (size_t i = 0; i < size_t(in.gcount()) / sizeof(float); ++i)
+    loudest = std::max(loudest, std::fabs(pcm[i]));
+  EXPECT_NEAR(loudest, 0.25f, 1e-3f);
+  int lost = 0, backLines = 0;
+  for (const std::string& l : Log::All()) {
+    lost += l.find("sound device went away") != std::string::npos;
+    backLines += l.find("sound is back") != std::string::npos;
+  }
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(backLines, 1);
+  Log::SetQuiet(false);
+}
+
+TEST_F(AudioTest, LimiterTurnsDownSumsPastFullScaleWithoutClippingThem) {
+  // Four loud voices at once add up to twice full scale: the output stays under the ceiling,
+  // keeps its shape (no flat tops), and comes back to unity once the peak has passed.
+  auto sine = std::make_shared<AudioClip>();
+  sine->name = "roar";
+  for (int i = 0; i < 4410; ++i) sine->samples.push_back(0.5f * std::sin(float(i) * 0.0627f));
+  for (int i = 0; i < 4; ++i) Source("Loud", sine).Play();
+  std::vector<float> out(2 * 4410);
+  audio.Mix(out.data(), 4410);
+  float loudest = 0;
+  int flatTops = 0;  // three samples in a row at the ceiling: the wave was cut off there
+  auto atCeiling = [&](size_t i) { return std::fabs(out[i]) >= AudioSystem::kCeiling - 1e-4f; };
+  for (size_t i = 0; i < out.size(); i += 2) {
+    loudest = std::max(loudest, std::fabs(out[i]));
+    flatTops += i >= 4 && atCeiling(i) && atCeiling(i - 2) && atCeiling(i - 4);
+  }
+  EXPECT_LE(loudest, AudioSystem::kCeiling);
+  EXPECT_GT(loudest, 0.9f);  // turned down, not silenced
+  EXPECT_EQ(flatTops, 0);
+  engine.RunSeconds(0.2, kDt);  // the voices end
+
+  AudioSource& quiet = Source("Quiet", Level("murmur", 2, 0.3f));
+  quiet.Play();
+  std::vector<float> after(2 * 22050);
+  audio.Mix(after.data(), 22050);
+  EXPECT_NEAR(after[2 * 22049], 0.3f, 1e-5f);  // unity again, exactly as mixed
 }
 
 }  // namespace

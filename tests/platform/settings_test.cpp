@@ -16,6 +16,7 @@ TEST(SettingsTest, AFullFileIsReadWhole) {
                 "failureRate": 0.25, "latencySeconds": 2},
     "storeLinks": {"android": "https://example.org/a", "ios": "https://example.org/i"},
     "window": {"width": 1920, "height": 1080, "fullscreen": true},
+    "audio": {"mute": true, "volume": 0.25},
     "internet": "off",
     "fontPath": "/usr/share/fonts/x.ttf"
   })",
@@ -32,6 +33,8 @@ TEST(SettingsTest, AFullFileIsReadWhole) {
   EXPECT_EQ(s.windowWidth, 1920);
   EXPECT_EQ(s.windowHeight, 1080);
   EXPECT_TRUE(s.fullscreen);
+  EXPECT_TRUE(s.audioMute);
+  EXPECT_FLOAT_EQ(s.audioVolume, 0.25f);
   EXPECT_EQ(s.internet, Reachability::Off);
   EXPECT_EQ(s.fontPath, "/usr/share/fonts/x.ttf");
 }
@@ -62,6 +65,8 @@ TEST(SettingsTest, AWrongFieldKeepsItsDefaultAndTheRestIsUsed) {
       {R"({"adverts": {"fillRate": 3}, "window": {"height": 600}})", "adverts.fillRate"},
       {R"({"storeLinks": {"android": "file:///etc/passwd"}, "window": {"height": 600}})",
        "storeLinks.android"},
+      {R"({"audio": {"volume": 1.5}, "window": {"height": 600}})", "audio.volume"},
+      {R"({"audio": {"mute": "yes"}, "window": {"height": 600}})", "audio.mute"},
       {R"({"colour": "red", "window": {"height": 600}})", "colour"},
       {R"({"window": {"height": 600, "depth": 3}})", "window.depth"},
   };
