@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/graphic.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/graphic.h"
+#include "platform/core/tween.h"
 
 namespace sk {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "match/match_profile.h"
 #include "match/offline.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/transform.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
 
 namespace sk {
 

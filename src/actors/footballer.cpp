@@ -6,13 +6,13 @@
 #include "match/match_fx.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/transform.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
 
 namespace sk {
 

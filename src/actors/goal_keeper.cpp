@@ -5,13 +5,13 @@
 
 #include "match/match_fx.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/transform.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace sk {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/mesh.h"
-#include "platform/object.h"
-#include "platform/physics.h"
+#include "platform/anim/animation.h"
+#include "platform/asset/mesh.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/physics/physics.h"
 
 namespace sk {
 

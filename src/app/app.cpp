@@ -17,11 +17,11 @@
 #include "app/loops.h"
 #include "app/scenes.h"
 #include "match/match_fx.h"
-#include "platform/audio_system.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/paths.h"
-#include "platform/sqlite_store.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/store/sqlite_store.h"
 #include "profile/profile.h"
 
 namespace sk {

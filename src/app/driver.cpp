@@ -9,10 +9,10 @@
 #include <limits>
 #include <ostream>
 
-#include "platform/engine.h"
-#include "platform/exposure.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/exposure.h"
+#include "platform/core/log.h"
+#include "platform/store/store.h"
 #include "profile/profile.h"
 
 namespace sk {

@@ -5,7 +5,7 @@
 #include "content/gallery.h"
 #include "content/match_scene.h"
 #include "match/match_exposure.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace sk {
 

@@ -17,11 +17,11 @@
 
 #include "content/outfits.h"
 #include "content/pitch_layout.h"
-#include "platform/animation.h"
-#include "platform/humanoid.h"
-#include "platform/math.h"
-#include "platform/mesh.h"
-#include "platform/object.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/humanoid.h"
+#include "platform/asset/mesh.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace sk {
 

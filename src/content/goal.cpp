@@ -8,11 +8,11 @@
 #include "content/sounds.h"
 #include "content/textures.h"
 #include "match/offline.h"
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
 
 namespace sk::content {
 

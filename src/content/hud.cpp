@@ -5,8 +5,8 @@
 #include "content/avatars.h"
 #include "content/textures.h"
 #include "content/ui_build.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 
 namespace sk::content {
 

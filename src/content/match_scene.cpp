@@ -28,14 +28,14 @@
 #include "content/textures.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/store.h"
+#include "platform/anim/animation.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/store/store.h"
 
 namespace sk::content {
 

@@ -12,9 +12,9 @@
 #include "content/hud.h"
 #include "content/match_mode.h"
 #include "content/result_screen.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
 
 namespace sk {
 class Animator;

@@ -2,7 +2,7 @@
 // uses is at the -z end; the striker looks along -z at it, so the striker's left is +x.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace sk::content::layout {
 

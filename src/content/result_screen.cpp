@@ -8,9 +8,9 @@
 #include "content/scene_util.h"
 #include "content/textures.h"
 #include "content/ui_build.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
 
 namespace sk::content {
 

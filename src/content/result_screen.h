@@ -9,8 +9,8 @@
 #pragma once
 
 #include "content/match_mode.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 class GameObject;

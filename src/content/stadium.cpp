@@ -14,12 +14,12 @@
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/textures.h"
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
 
 namespace sk::content {
 

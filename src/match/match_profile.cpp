@@ -1,7 +1,7 @@
 #include "match/match_profile.h"
 
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/store/store.h"
 #include "profile/profile.h"
 
 namespace sk::match_profile {

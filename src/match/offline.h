@@ -17,15 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/routine.h"
-#include "platform/texture.h"
+#include "platform/asset/texture.h"
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/material.h"
 
 namespace sk {
 

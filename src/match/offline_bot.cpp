@@ -1,8 +1,8 @@
 // The bot's shots: after a random delay, random aim, power and curve, committed through the
 // same code as the player's shots.
 #include "match/offline.h"
-#include "platform/game_object.h"
-#include "platform/transform.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 
 namespace sk {
 

@@ -6,12 +6,12 @@
 #include "match/match_fx.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 

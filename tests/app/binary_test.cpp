@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/sqlite_store.h"
+#include "platform/core/log.h"
+#include "platform/store/sqlite_store.h"
 #include "support/temp_dir.h"
 
 namespace sk {

@@ -6,9 +6,9 @@
 
 #include "app/engine_test_scene.h"
 #include "app/scenes.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/store.h"
 
 namespace sk {
 namespace {

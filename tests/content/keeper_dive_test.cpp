@@ -12,10 +12,10 @@
 #include "content/match_scene.h"
 #include "content/pitch_layout.h"
 #include "match/offline.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
 
 namespace sk {
 namespace {

@@ -9,11 +9,11 @@
 #include "content/match_scene.h"
 #include "content/pitch_layout.h"
 #include "match/offline.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 
 namespace sk {
 namespace {

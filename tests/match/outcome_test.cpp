@@ -8,7 +8,7 @@
 
 #include "app/autoplay.h"
 #include "match/match_harness.h"
-#include "platform/audio_system.h"
+#include "platform/audio/audio_system.h"
 
 namespace sk {
 namespace {
