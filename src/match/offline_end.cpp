@@ -7,6 +7,7 @@
 #include "match/match_profile.h"
 #include "match/offline.h"
 #include "platform/animation.h"
+#include "platform/event_system.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
@@ -63,6 +64,12 @@ void Offline::CommonEndSetup() {
   SetActive(footballer, false);
   SetActive(goalkeeper, false);
   SetActive(matchResult, true);
+  // Enter on the result screen presses its last button, the way back to the menu that needs
+  // no advert, so the keyboard alone can leave.
+  if (matchResult) {
+    std::vector<Button*> buttons = matchResult->GetComponentsInChildren<Button>(true);
+    if (!buttons.empty()) Engine::Get().events().SetFocus(Ref<Button>(buttons.back()));
+  }
 }
 
 void Offline::DressModel(Transform* root, bool player) {
