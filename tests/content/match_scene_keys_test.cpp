@@ -239,5 +239,25 @@ TEST_F(MatchKeysTest, TheFirstFreeKickTakesTheKeysAtOnce) {
   EXPECT_EQ(ctl().status, Status::WAIT);
 }
 
+TEST_F(MatchKeysTest, EnterOnTheResultScreenGoesBackToTheMenu) {
+  store->SetInt("testLevel", 0);
+  store->SetInt("currentTestLevel", 0);
+  bool menuBuilt = false;
+  engine.scenes().Register("Menu", [&](Scene&) { menuBuilt = true; });
+  Load("Test yourself");
+  NeutraliseBall();
+  ASSERT_TRUE(WaitReady());
+  HoldKey(SDL_SCANCODE_SPACE, 10);
+  ASSERT_EQ(ctl().status, Status::WAIT);
+  WindowSeconds(1.5);
+  ctl().Goal("MidMid");  // level 0 needs one goal
+  ASSERT_TRUE(WindowUntil([&] { return ctl().status == Status::FINISH; }, 10));
+  WindowSeconds(2);
+  EXPECT_FALSE(menuBuilt);
+  HoldKey(SDL_SCANCODE_RETURN, 1);
+  EXPECT_TRUE(menuBuilt);
+  EXPECT_EQ(engine.scenes().ActiveSceneName(), "Menu");
+}
+
 }  // namespace
 }  // namespace sk
