@@ -209,6 +209,8 @@ class Offline : public Behaviour {
   static std::string ConnectionMessage(int type, int language);
 
  private:
+  Ref<Button> shootButton;  // found at Start in the shot controls
+
   bool InScene(std::string_view name) const;
   /// Makes the stick, the slider and the shoot button answer to input or not.
   void SetControlsInteractable(bool on);
@@ -230,7 +232,6 @@ class Offline : public Behaviour {
   /// The ribbon of the outcome, and the double-reward button with the win ribbon.
   void ShowRibbons(bool won);
   const SpritePtr& AvatarAt(int index, const char* key);
-  Ref<Button> shootButton;  // found at Start in the shot controls
   const std::string& NameAt(int index);
   int TestTarget();
   /// Wraps a completion step so it runs only while this controller is alive.
