@@ -36,6 +36,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/store/store.h"
+#include "platform/ui/event_system.h"
 
 namespace sk::content {
 
@@ -298,6 +299,25 @@ void WireGoalKeeper(MatchScene& m) {
   k.startRot = Vec3(0);
 }
 
+/// The keyboard's way to the HUD: Space holds the shoot button, Escape presses pause, the
+/// arrows and WASD move the aim stick, and Enter presses the focused button.
+void WireKeys(MatchScene& m) {
+  EventSystem& events = Engine::Get().events();
+  events.SetShortcut(Shortcut::Shoot, m.hud.shootButton);
+  events.SetShortcut(Shortcut::Pause, m.hud.pauseButtonButton);
+  events.SetJoystickShortcut(m.hud.joystick);
+  events.SetFocus(nullptr);
+  // One pointer (a mouse) must be able to aim and then press the shoot button, as the keys
+  // can: the stick stays where it is left, and each turn set-up centres it.
+  if (m.hud.joystick) m.hud.joystick->recentreOnRelease = false;
+  // Escape opens the pause panel; Enter then answers "No", the answer that loses nothing.
+  if (m.hud.pauseButtonButton) {
+    m.hud.pauseButtonButton->onClick.AddListener([no = m.hud.pauseNo] {
+      if (no) Engine::Get().events().SetFocus(no);
+    });
+  }
+}
+
 void WireOffline(MatchScene& m) {
   Offline& o = m.mainCamera->AddComponent<Offline>();
   const MatchSounds& s = Sounds();
@@ -360,6 +380,7 @@ void WireOffline(MatchScene& m) {
     m.hud.connectionClose->onClick.AddListener(call(&Offline::ConnectionProblemCloseBtn));
   if (m.result.rewardButton) m.result.rewardButton->onClick.AddListener(call(&Offline::Reward2X));
   if (m.result.menuButton) m.result.menuButton->onClick.AddListener(call(&Offline::MenuBtn));
+  WireKeys(m);
 }
 
 AudioSource& AudioChild(Scene& scene, Transform& parent, const char* name, AudioClipPtr clip,

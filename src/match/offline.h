@@ -30,6 +30,7 @@
 namespace sk {
 
 class Animator;
+class Button;
 class Camera;
 class GameObject;
 class Image;
@@ -158,7 +159,14 @@ class Offline : public Behaviour {
   /// Bends the path by `val` and lays the path dots out on it.
   void RefreshCurve(float val);
   static Vec3 CalculateCurve(float t, Vec3 p0, Vec3 p1, Vec3 p2);
+  /// The striker's controls take input: the player's shot is set up and waits (status
+  /// READY, or the first free kick, which is taken with the status still NONE). Before that,
+  /// during the intro of "Offline 1" in particular, the stick, the slider and the shoot button
+  /// accept nothing.
+  bool StrikerControlsLive() const;
+  /// Ignored while the striker's controls are not live.
   void ShootBtnDown();
+  /// Ignored while the striker's controls are not live.
   void ShootBtnUp();
   /// Commits a shot (the player's or the bot's): aim ray, turn change, run-up.
   void ShootBtn();
@@ -201,7 +209,11 @@ class Offline : public Behaviour {
   static std::string ConnectionMessage(int type, int language);
 
  private:
+  Ref<Button> shootButton;  // found at Start in the shot controls
+
   bool InScene(std::string_view name) const;
+  /// Makes the stick, the slider and the shoot button answer to input or not.
+  void SetControlsInteractable(bool on);
   Transform* Curtain() const;
   Transform* Screen(std::initializer_list<int> path) const;
   void SetControlsActive(bool on);

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
 
 namespace sk {
@@ -63,6 +64,12 @@ void Offline::CommonEndSetup() {
   SetActive(footballer, false);
   SetActive(goalkeeper, false);
   SetActive(matchResult, true);
+  // Enter on the result screen presses its last button, the way back to the menu that needs
+  // no advert, so the keyboard alone can leave.
+  if (matchResult) {
+    std::vector<Button*> buttons = matchResult->GetComponentsInChildren<Button>(true);
+    if (!buttons.empty()) Engine::Get().events().SetFocus(Ref<Button>(buttons.back()));
+  }
 }
 
 void Offline::DressModel(Transform* root, bool player) {

@@ -146,6 +146,8 @@ void Offline::Start() {
   // 1. What the controller finds for itself.
   camera = Ref<Camera>(GetComponent<Camera>());
   joystick = Ref<Joystick>(FindObjectOfType<Joystick>(true));
+  if (Transform* shot = Screen({2}))
+    shootButton = shot->gameObject().GetComponentInChildren<Button>(true);
   if (ballArrow) {
     if (Transform* mesh = ballArrow->GetChild(0)) {
       if (auto* r = mesh->GetComponent<Renderer>(); r && !r->materials().empty())
@@ -205,8 +207,11 @@ void Offline::Start() {
     }
   }
 
-  // 7. The intro of "Offline 1" opens the curtain itself.
+  // 7. The intro of "Offline 1" opens the curtain itself. Its pause button waits for the
+  // first turn: the panel cannot be closed while the walk-in tweens run.
   if (!penalty) FadeCurtainOut();
+  if (penalty) SetActive(pauseBtnObj, false);
+  SetControlsInteractable(StrikerControlsLive());
 
   // 8.
   if (InScene(kSceneTest)) shootPower = 20;
@@ -319,6 +324,7 @@ Routine Offline::AnimCamDisable() {
       isFading = false;
       status = Status::READY;
       SetArrowActive(true);
+      SetActive(pauseBtnObj, true);
       if (match_profile::SoundOn() && firstPenaltyAS) firstPenaltyAS->Play();
     }));
   }));

@@ -33,6 +33,8 @@ constexpr float kZoomFrom = 32, kZoomTo = 23, kZoomSeconds = 1;
 // [SECTION] Every frame: aiming, the power bar, the run-up
 
 void Offline::Update() {
+  SetControlsInteractable(StrikerControlsLive());
+
   // Aiming runs through the run-up, so the path follows the stick until the kick.
   if (!shoot && isFootballer && joystick) {
     const Vec2 d = joystick->Direction();
@@ -102,13 +104,27 @@ Vec3 Offline::CalculateCurve(float t, Vec3 p0, Vec3 p1, Vec3 p2) {
 
 // [SECTION] Press, release and the commit
 
+bool Offline::StrikerControlsLive() const {
+  if (!isFootballer) return false;
+  return status == Status::READY || (status == Status::NONE && InScene(kSceneFreekick));
+}
+
+void Offline::SetControlsInteractable(bool on) {
+  if (joystick) joystick->interactable = on;
+  if (ballSlider) ballSlider->interactable = on;
+  if (shootButton) shootButton->interactable = on;
+}
+
 void Offline::ShootBtnDown() {
+  // A press before the turn is set up would kick the ball the striker is still carrying in.
+  if (!StrikerControlsLive()) return;
   if (InScene(kSceneTest)) return;
   setShootPower = true;
   increaseShoot = true;
 }
 
 void Offline::ShootBtnUp() {
+  if (!StrikerControlsLive()) return;
   if (!InScene(kSceneTest)) {
     setShootPower = false;
     increaseShoot = false;

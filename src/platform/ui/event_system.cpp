@@ -246,7 +246,13 @@ void EventSystem::MoveStickByKeys(float dt) {
   if (push == Vec2(0) || dt <= 0) return;
   Joystick* stick = joystick_.get();
   if (!stick) stick = FindObjectOfType<Joystick>();
-  if (!stick || !stick->isActiveAndEnabled()) return;
+  if (!stick || !stick->interactable || !stick->isActiveAndEnabled()) return;
+  // Like a finger, the keys cannot reach a stick under another panel (the pause panel).
+  if (stick->GetComponent<RectTransform>()) {
+    UiNode n = ComputeUiNode(stick->gameObject());
+    Vec2 centre = n.ToScreen({n.rect.x + n.rect.width * 0.5f, n.rect.y + n.rect.height * 0.5f});
+    if (Raycast(centre).handler != stick) return;
+  }
   // The stick moves while a key is held and stays where it is left, so the keyboard can aim
   // between the extremes; the game recentres it each turn.
   stick->SetDirection(stick->Direction() + glm::normalize(push) * keyStickSpeed * dt);

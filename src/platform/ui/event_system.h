@@ -11,9 +11,9 @@
 //   Escape        clicks the pause button
 //   Arrows, WASD  move the joystick (1.5 units per second; it stays where the keys leave it)
 //   Enter         clicks the focused button (the last one pressed, or one set with SetFocus)
-// A shortcut acts only while its button is interactable, active and not covered by another
-// target at its centre, as a finger there would. Space up releases the button only when
-// Space down pressed it.
+// A shortcut acts only while its button (or the stick) is interactable, active and not
+// covered by another target at its centre, as a finger there would. Space up releases the button
+// only when Space down pressed it.
 #pragma once
 
 #include <array>
@@ -39,6 +39,7 @@ class EventSystem {
   Ref<Button> shortcut(Shortcut which) const { return shortcuts_[size_t(which)]; }
   /// The stick the arrow keys move; without one they move the first active Joystick.
   void SetJoystickShortcut(Ref<Joystick> joystick) { joystick_ = joystick; }
+  Ref<Joystick> joystickShortcut() const { return joystick_; }
   void SetFocus(Ref<Button> button) { focus_ = button; }
   Ref<Button> focused() const { return focus_; }
 

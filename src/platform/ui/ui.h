@@ -282,6 +282,11 @@ class Slider : public PointerHandler {
 class Joystick : public PointerHandler {
  public:
   float handleRange = 1;
+  /// While false, pointers and the arrow keys leave the stick alone (code still sets it).
+  bool interactable = true;
+  /// Lifting the pointer centres the stick; when false it stays where it was left, so one
+  /// pointer (a mouse) can aim first and then press a button.
+  bool recentreOnRelease = true;
   Vec2 Direction() const { return direction_; }
   float Horizontal() const { return direction_.x; }
   float Vertical() const { return direction_.y; }

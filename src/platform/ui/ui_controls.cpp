@@ -134,13 +134,13 @@ void Joystick::SetFromPointer(Vec2 canvasPoint) {
 }
 
 void Joystick::OnPointerDown(const PointerEventData& e) {
-  SetFromPointer(e.position);
+  if (interactable) SetFromPointer(e.position);
 }
 void Joystick::OnDrag(const PointerEventData& e) {
-  SetFromPointer(e.position);
+  if (interactable) SetFromPointer(e.position);
 }
 void Joystick::OnPointerUp(const PointerEventData&) {
-  ResetToCenter();
+  if (interactable && recentreOnRelease) ResetToCenter();
 }
 
 // [SECTION] ScrollRect

@@ -38,8 +38,11 @@ std::optional<std::string> Pointer(std::string_view phase, float x, float y) {
 
 std::optional<std::string> Joystick(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return "joystick direction must be finite";
-  sk::Joystick* stick = FindObjectOfType<sk::Joystick>();
+  // The stick the arrow keys move, else the first active one.
+  sk::Joystick* stick = Engine::Get().events().joystickShortcut().get();
+  if (!stick || !stick->isActiveAndEnabled()) stick = FindObjectOfType<sk::Joystick>();
   if (!stick || !stick->isActiveAndEnabled()) return "no active joystick";
+  if (!stick->interactable) return "the joystick is not interactable";
   stick->SetDirection({x, y});
   return std::nullopt;
 }

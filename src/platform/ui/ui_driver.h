@@ -14,7 +14,7 @@ namespace sk::UiDriver {
 std::optional<std::string> Pointer(std::string_view phase, float x, float y);
 
 /// Sets the direction of the scene's active joystick as a drag would (clamped to the unit
-/// circle).
+/// circle). An error while the stick is not interactable.
 std::optional<std::string> Joystick(float x, float y);
 
 /// Clicks a button by object-name path ("Canvas/Pause/Yes") as a pointer would: down and up

@@ -75,6 +75,31 @@ TEST_F(WindowTest, PointerAndKeysReachInputAndFocusLossLetsGo) {
   EXPECT_FALSE(Input::GetKey(Key::Escape));
 }
 
+TEST_F(WindowTest, F11SwitchesFullscreenOnAndOff) {
+  auto pushF11 = [&](Uint32 type, Uint8 repeat = 0) {
+    SDL_Event key{};
+    key.type = type;
+    key.key.repeat = repeat;
+    key.key.keysym.scancode = SDL_SCANCODE_F11;
+    key.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&key);
+  };
+  auto fullscreen = [&] {
+    return (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+  };
+  ASSERT_FALSE(fullscreen());
+  pushF11(SDL_KEYDOWN);
+  pushF11(SDL_KEYDOWN, 1);  // held: SDL's repeats do not switch back and forth
+  pushF11(SDL_KEYUP);
+  window->PollEvents();
+  EXPECT_TRUE(fullscreen());
+  pushF11(SDL_KEYDOWN);
+  pushF11(SDL_KEYUP);
+  window->PollEvents();
+  EXPECT_FALSE(fullscreen());
+}
+
 TEST_F(WindowTest, LifecycleEventsReachTheAppStateOncePerSwitch) {
   std::vector<bool> heard;
   AppState::Subscribe([&](bool fg) { heard.push_back(fg); });
