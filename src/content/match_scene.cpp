@@ -519,7 +519,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   // The words follow the stored language; a profile the menu never set up reads as English.
   const int language = Engine::Get().store().HasKey("language") ? match_profile::Language() : 1;
   m.hud = BuildHud(scene, mode, language);
-  m.result = BuildResultScreen(scene, mode);
+  m.result = BuildResultScreen(scene, mode, language);
   m.matchResult = m.result.root;
 
   WireBall(m);

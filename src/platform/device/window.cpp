@@ -17,13 +17,15 @@ namespace sk {
 
 namespace {
 
+constexpr int kDepthBits = 24;
+
 void SetContextAttributes(bool es) {
   SDL_GL_ResetAttributes();
   // Ask for 8-bit channels: without it some EGL configs hand out 5-6-5 colour.
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   if (es) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -116,9 +118,10 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
   // Offscreen there is nothing to wait for, and tests want frames as fast as they come.
   SDL_GL_SetSwapInterval(desc.vsync && !desc.offscreen ? 1 : 0);
   w->UpdateSize();
+  w->CheckDepthBits();
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" +
-            SDL_GetCurrentVideoDriver() + ")");
+            SDL_GetCurrentVideoDriver() + ", " + std::to_string(w->depthBits()) + "-bit depth)");
   return w;
 }
 
@@ -161,6 +164,32 @@ void Window::ResizeTarget() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("window: the offscreen framebuffer is incomplete");
+}
+
+int Window::depthBits() const {
+  // The driver may hand out fewer bits than asked for (SDL's request is only a minimum when
+  // the visual is chosen, and some X visuals have 16 or none), so ask GL what it got.
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  const GLenum attachment = fbo_ ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+  GLint type = GL_NONE, bits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  if (type != GL_NONE)
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(bound));
+  return int(bits);
+}
+
+void Window::CheckDepthBits() const {
+  // Coplanar and distant surfaces fight with a shallow depth buffer; say so once, at start-up,
+  // so a picture with the world showing through is explained by the log.
+  const int bits = depthBits();
+  if (bits < kDepthBits)
+    Log::Error("window: the framebuffer has " + std::to_string(bits) + " depth bits, not the " +
+               std::to_string(kDepthBits) + " asked for");
 }
 
 void Window::ToggleFullscreen() {

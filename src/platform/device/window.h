@@ -71,6 +71,8 @@ class Window {
   bool gles() const { return gles_; }
   bool offscreen() const { return offscreen_; }
   bool quitRequested() const { return quit_; }
+  /// Depth bits of the framebuffer the frames are drawn to, as GL reports them (0: none).
+  int depthBits() const;
   SDL_Window* sdlWindow() const { return window_; }
 
  private:
@@ -78,6 +80,7 @@ class Window {
   void HandleWindowEvent(const SDL_Event& e);
   void UpdateSize();
   void ResizeTarget();
+  void CheckDepthBits() const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

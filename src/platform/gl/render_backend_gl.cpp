@@ -494,10 +494,10 @@ struct GlRenderer::Impl {
 
   // [SECTION] The scene pass
 
-  void Gather(Scene& scene, const Mat4& view) {
+  void Gather(Scene& scene, const Mat4& view, int cullingMask) {
     for (auto& obj : scene.objects()) {
       GameObject& g = *obj;
-      if (!g.activeInHierarchy()) continue;
+      if (!g.activeInHierarchy() || (cullingMask & (1 << g.layer())) == 0) continue;
       for (auto& comp : g.components()) {
         auto* r = dynamic_cast<Renderer*>(comp.get());
         if (!r || !r->enabled()) continue;
@@ -625,8 +625,8 @@ struct GlRenderer::Impl {
       Mat4 proj = cam->ProjectionMatrix(size.x / size.y);
       opaque.clear();
       transparent.clear();
-      Gather(active, view);
-      Gather(persistent, view);
+      Gather(active, view, cam->cullingMask);
+      Gather(persistent, view, cam->cullingMask);
       // Opaque: fewest program switches, then near to far so the depth test rejects early.
       std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;

@@ -13,6 +13,9 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   float depth = 0;
+  /// Layers this camera draws, one bit per layer (all by default). A camera that shows a
+  /// stage of its own leaves the rest of the world out, whatever its depth buffer resolves.
+  int cullingMask = ~0;
   Color backgroundColor{0.45f, 0.68f, 0.95f, 1};
 
   /// Projection aspect (width / height) of the target being drawn.

@@ -146,6 +146,8 @@ TEST_F(WindowTest, ResizeSetsTheScreenSize) {
   q.color = Color(0, 1, 0);
   renderer.DrawUi({q}, 320, 180);
   EXPECT_EQ(window->ReadPixels().At(318, 178), Color(0, 1, 0));
+  // And kept a full depth buffer: a shallow one lets far surfaces fight through near ones.
+  EXPECT_GE(window->depthBits(), 24);
 }
 
 TEST(AppStateTest, ListenersComeAndGoSafely) {

@@ -301,6 +301,21 @@ TEST_P(RenderTest, OpaqueSurfacesHideTransparentOnesBehindThem) {
   ExpectColor(Draw().At(kW / 2, kH / 2), Color(0, 0, 1));
 }
 
+// A camera draws only its layers: a near quad on another layer neither hides nor tints what
+// lies behind it, opaque or transparent, and a mask of every layer draws both again.
+TEST_P(RenderTest, CullingMaskLeavesOtherLayersUndrawn) {
+  Add(CreateQuad({6, 6}), Mat("Unlit", Color(0, 0, 1)), {0, 0, 12}).gameObject().SetLayer(9);
+  Add(CreateQuad({6, 6}), Mat("Unlit", Color(0, 1, 0)), {0, 0, 8});
+  auto& nearGlass = Add(CreateQuad({6, 6}), Mat("Transparent", Color(1, 0, 0, 0.5f)), {0, 0, 6});
+  nearGlass.gameObject().SetLayer(3);
+  camera->cullingMask = 1 << 9;
+  ExpectColor(Draw().At(kW / 2, kH / 2), Color(0, 0, 1));
+  camera->cullingMask = ~0;
+  ExpectColor(Draw().At(kW / 2, kH / 2), Color(0.5f, 0.5f, 0));
+  camera->cullingMask = 1 << 0;  // the default layer: the green quad and nothing on 3 or 9
+  ExpectColor(Draw().At(kW / 2, kH / 2), Color(0, 1, 0));
+}
+
 TEST_P(RenderTest, AimArrowShowsItsFillAlongItsLength) {
   // Looking straight down on a long arrow that points up the screen.
   camera->transform().SetPosition({0, 10, 5});
