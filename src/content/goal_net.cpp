@@ -60,7 +60,8 @@ Transform& BuildGoalNet(Scene& scene, Transform& goalRoot) {
   d.resolutionY = kNetRows;
   d.mass = 1.5f;
   d.stiffness = 0.6f;
-  d.pinBottom = true;  // pegged to the ground, as a real net is
+  // The bottom edge hangs free, weighted by its own mass, so a low shot swings it back too.
+  d.pinBottom = false;
   Cloth& cloth = net.AddComponent<Cloth>(d);
   const auto& rest = cloth.vertices();
   for (size_t i = 0; i < rest.size(); ++i)
