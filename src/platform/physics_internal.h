@@ -149,6 +149,8 @@ struct Cloth::Impl {
     Vec3 center;
   };
   std::vector<PusherTrack> lastPushers;
+  // At rest with nothing near: the step is skipped until a body comes or the object moves.
+  bool settled = false;
 };
 
 }  // namespace sk

@@ -1239,6 +1239,8 @@ void PhysicsWorld::StepCloth(Cloth& c, float dt) {
     pushers.push_back(push);
   }
   ki.lastPushers = std::move(tracks);
+  // A hanging net with no body near it does not move: most of a match costs nothing.
+  if (pushers.empty() && ki.settled) return;
   float h = dt / kClothSubsteps;
   for (int k = 0; k < kClothSubsteps; ++k) {
     sb.predictMotion(h);
@@ -1276,6 +1278,10 @@ void PhysicsWorld::StepCloth(Cloth& c, float dt) {
     sb.solveConstraints();
     sb.integrateMotion();
   }
+  btScalar fastest2 = 0;
+  for (int i = 0; i < sb.m_nodes.size(); ++i)
+    fastest2 = std::max(fastest2, sb.m_nodes[i].m_v.length2());
+  ki.settled = pushers.empty() && fastest2 < 1e-4f;  // under a centimetre a second
 }
 
 void PhysicsWorld::PlaceClothPins(Cloth& c) {
@@ -1283,6 +1289,7 @@ void PhysicsWorld::PlaceClothPins(Cloth& c) {
   if (!ki.body || !ki.inWorld) return;
   Mat4 m = c.transform().localToWorldMatrix();
   if (m == ki.lastMatrix) return;
+  ki.settled = false;
   btSoftBody& sb = *ki.body;
   if (!ki.stepped) {
     // Placed after it was made but before it ever moved: the whole cloth goes along.
