@@ -6,6 +6,7 @@
 #include "content/match_scene.h"
 #include "match/match_exposure.h"
 #include "platform/core/engine.h"
+#include "stadium/stadium_exposure.h"
 
 namespace sk {
 
@@ -18,6 +19,7 @@ void RegisterScenes(Engine& engine) {
 void RegisterExposures() {
   RegisterEngineTestProbeExposure();
   RegisterMatchExposure();
+  RegisterStadiumExposure();
 }
 
 }  // namespace sk

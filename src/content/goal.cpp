@@ -71,8 +71,8 @@ GoalParts BuildGoal(Scene& scene) {
   Pole(scene, *r, {-postX, 0, postZ}, false);
   Pole(scene, *r, {0, kGoalHeight + kPostRadius, postZ}, true);
 
-  // The net: white mesh on the back, sides and roof, with solid panels behind it that stop
-  // the ball (the net itself is only for looks).
+  // The net: white mesh on the sides and roof (the back is cloth, content/goal_net), with
+  // solid panels behind it that stop the ball (the net itself is only for looks).
   const float backZ = kGoalLineZ - kNetDepth - 0.1f;
   const float netH = kGoalHeight + 0.05f;
   auto net = std::make_shared<Mesh>();
@@ -80,19 +80,20 @@ GoalParts BuildGoal(Scene& scene) {
   MeshBuilder nb(*net);
   const float tile = 0.15f;  // one net cell
   auto uv = [&](float a, float b) { return Vec2(a / tile, b / tile); };
-  Vec3 bl{-postX, 0, backZ}, br{postX, 0, backZ}, tl{-postX, netH, backZ}, tr{postX, netH, backZ};
+  // The drawn sides and roof end where the cloth back hangs, in front of the solid back.
+  const float netBackZ = backZ + kNetClothRoom;
+  Vec3 bl{-postX, 0, netBackZ}, br{postX, 0, netBackZ}, tl{-postX, netH, netBackZ},
+      tr{postX, netH, netBackZ};
   Vec3 fbl{-postX, 0, postZ}, fbr{postX, 0, postZ}, ftl{-postX, netH, postZ},
       ftr{postX, netH, postZ};
-  float w = 2 * postX, d = postZ - backZ;
+  float w = 2 * postX, d = postZ - backZ, drawnD = postZ - netBackZ;
   // Each panel twice, once per side, so the net reads from both cameras.
-  for (Vec3 n : {Vec3(0, 0, 1), Vec3(0, 0, -1)})
-    nb.Quad(bl, br, tr, tl, n, uv(0, 0), uv(w, 0), uv(w, netH), uv(0, netH));
   for (Vec3 n : {Vec3(1, 0, 0), Vec3(-1, 0, 0)}) {
-    nb.Quad(bl, fbl, ftl, tl, n, uv(0, 0), uv(d, 0), uv(d, netH), uv(0, netH));
-    nb.Quad(br, fbr, ftr, tr, n, uv(0, 0), uv(d, 0), uv(d, netH), uv(0, netH));
+    nb.Quad(bl, fbl, ftl, tl, n, uv(0, 0), uv(drawnD, 0), uv(drawnD, netH), uv(0, netH));
+    nb.Quad(br, fbr, ftr, tr, n, uv(0, 0), uv(drawnD, 0), uv(drawnD, netH), uv(0, netH));
   }
   for (Vec3 n : {Vec3(0, 1, 0), Vec3(0, -1, 0)})
-    nb.Quad(tl, tr, ftr, ftl, n, uv(0, 0), uv(w, 0), uv(w, d), uv(0, d));
+    nb.Quad(tl, tr, ftr, ftl, n, uv(0, 0), uv(w, 0), uv(w, drawnD), uv(0, drawnD));
   // Stanchions at the back corners.
   nb.Cylinder(0.03f, netH, 6, Trs(bl));
   nb.Cylinder(0.03f, netH, 6, Trs(br));

@@ -15,8 +15,10 @@
 #include "actors/ball.h"
 #include "actors/footballer.h"
 #include "actors/goal_keeper.h"
+#include "content/ambience.h"
 #include "content/avatars.h"
 #include "content/figures.h"
+#include "content/goal_net.h"
 #include "content/handles.h"
 #include "content/intro_camera.h"
 #include "content/meshes.h"
@@ -422,6 +424,7 @@ MatchScene BuildMatchScene(Scene& scene) {
 
   BuildStadium(scene);
   m.goal = BuildGoal(scene);
+  BuildGoalNet(scene, *m.goal.root);
 
   // The match camera, at the striker's view; the controller moves it every turn.
   GameObject& cam = scene.CreateObject("Main Camera");
@@ -467,10 +470,6 @@ MatchScene BuildMatchScene(Scene& scene) {
       Ref<AudioSource>(AudioChild(scene, audio.transform(), "CrowdCheer", s.cheer, mix::kCheer));
   m.whistle =
       Ref<AudioSource>(AudioChild(scene, audio.transform(), "Whistle", s.whistle, mix::kWhistle));
-  AudioSource& ambience =
-      AudioChild(scene, audio.transform(), "CrowdAmbience", s.crowd[0], mix::kCrowd);
-  ambience.loop = true;
-  ambience.playOnAwake = true;
 
   // The striker: on its run-up spot, or at the start of the walk-in in the penalty match.
   GameObject& striker = BuildFigure(scene, "Striker", nullptr, FigureRole::Striker);
@@ -514,6 +513,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   m.glove = Ref<Transform>(BuildGlove(scene));
   m.fruitSpawnPositions = Ref<Transform>(BuildFruitSpawns(scene));
   m.fruits = FruitPrefabs();
+  BuildAmbience(scene, mode, *bp.arrow);
   if (freekick) m.randomPositionParent = Ref<Transform>(BuildFreekickPositions(scene));
 
   // The words follow the stored language; a profile the menu never set up reads as English.

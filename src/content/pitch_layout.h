@@ -11,6 +11,9 @@ inline constexpr float kGoalWidth = 7.32f;   // between the posts' inner edges
 inline constexpr float kGoalHeight = 2.44f;  // ground to the bar's lower edge
 inline constexpr float kPostRadius = 0.06f;
 inline constexpr float kNetDepth = 2.0f;
+// How far the cloth back of the net hangs in front of the solid back: the room a shot has to
+// make it bulge.
+inline constexpr float kNetClothRoom = 0.45f;
 inline constexpr float kPitchHalfWidth = 34.f;
 inline constexpr float kPitchHalfLength = 52.5f;
 

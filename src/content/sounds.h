@@ -64,7 +64,7 @@ inline constexpr float kPenaltyWhistle = 0.6f;
 inline constexpr float kStart = 0.8f;
 inline constexpr float kCheer = 0.5f;
 inline constexpr float kAnnouncer = 1.0f;
-inline constexpr float kCrowd = 0.4f;
+inline constexpr float kCrowd = 0.6f;
 inline constexpr float kMusic = 0.2f;
 }  // namespace mix
 

@@ -136,6 +136,21 @@ struct HeardStream {
   float Loudest() const {
     return windowRms.empty() ? 0 : *std::max_element(windowRms.begin(), windowRms.end());
   }
+  /// How far the sharpest moment stands out of the two seconds around it: a kick or a whistle
+  /// is a spike, the crowd's swells and chants are not.
+  float Sharpest() const {
+    float sharpest = 0;
+    for (size_t i = 0; i < windowRms.size(); ++i) {
+      size_t from = i >= 10 ? i - 10 : 0, to = std::min(windowRms.size(), i + 11);
+      std::vector<float> around(windowRms.begin() + ptrdiff_t(from),
+                                windowRms.begin() + ptrdiff_t(to));
+      std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2),
+                       around.end());
+      float bed = around[around.size() / 2];
+      if (bed > 0) sharpest = std::max(sharpest, windowRms[i] / bed);
+    }
+    return sharpest;
+  }
 };
 
 HeardStream Listen(const std::string& path) {
@@ -189,9 +204,15 @@ TEST_F(BinaryTest, AWindowedMatchIsHeardWithItsEffectsOverTheCrowdAndNothingClip
   EXPECT_GT(quiet.Median(), 0.02f);
   // Kicks and whistles stand well out of it...
   EXPECT_GT(played.Loudest(), 3 * played.Median());
-  // ...and they are what the sound setting takes away: without them the bed is all there is.
-  EXPECT_LT(quiet.Loudest(), 2 * quiet.Median());
+  EXPECT_GT(played.Sharpest(), 4);
+  // ...and they are what the sound setting takes away: without them the crowd swells and
+  // chants, but nothing strikes out of it.
+  EXPECT_LT(quiet.Sharpest(), 3);
   EXPECT_GT(played.Loudest(), 2.5f * quiet.Loudest());
+  std::printf("heard: effects on: bed %.3f, loudest %.3f, sharpest %.1f; off: bed %.3f, "
+              "loudest %.3f, sharpest %.1f\n",
+              played.Median(), played.Loudest(), played.Sharpest(), quiet.Median(),
+              quiet.Loudest(), quiet.Sharpest());
   // Nothing reaches full scale.
   EXPECT_LT(played.peak, 0.99f);
   EXPECT_LT(quiet.peak, 0.99f);

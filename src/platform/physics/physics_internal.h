@@ -142,6 +142,15 @@ struct Cloth::Impl {
   Mat4 lastMatrix{0};          // the object's matrix the nodes were last placed for
   bool inWorld = false;
   bool stepped = false;  // has moved under physics at least once
+  // Where each body near the cloth was at the end of the last step, so a fast body is swept
+  // from there rather than seen only where it ends up.
+  struct PusherTrack {
+    const void* object;
+    Vec3 center;
+  };
+  std::vector<PusherTrack> lastPushers;
+  // At rest with nothing near: the step is skipped until a body comes or the object moves.
+  bool settled = false;
 };
 
 }  // namespace sk

@@ -1207,44 +1207,81 @@ void PhysicsWorld::StepCloth(Cloth& c, float dt) {
   // bodies push its nodes out of their bounding spheres (exact for the ball); nothing pushes
   // back, so the net can never catch or deflect the ball, and static colliders (posts, the
   // solid net back, markers that follow the nodes) are left alone.
+  //
+  // A shot crosses the net's plane in less than one step (0.5 m at 25 m/s), so a body is swept
+  // from where it was at the end of the last step: nodes its sphere passed through are carried
+  // along to the front of the sphere where the body is now, as a net is dragged by the ball.
   State& s = *s_;
   Cloth::Impl& ki = *c.impl_;
   btSoftBody& sb = *ki.body;
   struct Pusher {
-    btVector3 center;
+    btVector3 from, to;
     btScalar radius;
   };
   std::vector<Pusher> pushers;
+  std::vector<Cloth::Impl::PusherTrack> tracks;
   Overlaps near;
-  btVector3 reach(0.5f, 0.5f, 0.5f);
+  // Far enough to see a body one step before it reaches the net (1 m at 50 m/s).
+  btVector3 reach(1.f, 1.f, 1.f);
   s.broadphase.aabbTest(sb.m_bounds[0] - reach, sb.m_bounds[1] + reach, near);
   for (const btCollisionObject* o : near.found) {
     const PhysicsProxy* p = ProxyOf(o);
     if (!p || p->kind != Kind::Body || !p->dynamic || !PairAllowed(&ki.proxy, p, s.layerMasks))
       continue;
     Pusher push;
-    o->getCollisionShape()->getBoundingSphere(push.center, push.radius);
-    push.center = o->getWorldTransform() * push.center;
+    o->getCollisionShape()->getBoundingSphere(push.to, push.radius);
+    push.to = o->getWorldTransform() * push.to;
     push.radius += kClothMargin;
+    push.from = push.to;
+    for (const auto& t : ki.lastPushers)
+      if (t.object == o) push.from = ToBt(t.center);
+    tracks.push_back({o, ToVec3(push.to)});
     pushers.push_back(push);
   }
+  ki.lastPushers = std::move(tracks);
+  // A hanging net with no body near it does not move: most of a match costs nothing.
+  if (pushers.empty() && ki.settled) return;
   float h = dt / kClothSubsteps;
   for (int k = 0; k < kClothSubsteps; ++k) {
     sb.predictMotion(h);
     for (const Pusher& push : pushers) {
+      // This substep's share of the body's path.
+      btVector3 from = push.from.lerp(push.to, btScalar(k) / kClothSubsteps);
+      btVector3 to = push.from.lerp(push.to, btScalar(k + 1) / kClothSubsteps);
+      btVector3 path = to - from;
+      btScalar length = path.length();
+      btVector3 dir = length > 1e-5f ? path / length : btVector3(0, 0, 0);
+      btScalar r2 = push.radius * push.radius;
       for (int i = 0; i < sb.m_nodes.size(); ++i) {
         btSoftBody::Node& n = sb.m_nodes[i];
         if (n.m_im == 0) continue;
-        btVector3 d = n.m_x - push.center;
+        if (length > 1e-5f) {
+          btVector3 rel = n.m_x - from;
+          btScalar along = rel.dot(dir);
+          btVector3 perp = rel - dir * along;
+          btScalar p2 = perp.length2();
+          if (p2 < r2 && along >= 0) {
+            btScalar front = btSqrt(r2 - p2);
+            if (along < length + front) {
+              n.m_x = to + perp + dir * front;  // swept over: carried to the sphere's front
+              continue;
+            }
+          }
+        }
+        btVector3 d = n.m_x - to;
         btScalar dist2 = d.length2();
-        if (dist2 >= push.radius * push.radius) continue;
+        if (dist2 >= r2) continue;
         btScalar dist = btSqrt(dist2);
-        n.m_x = push.center + (dist > 1e-6f ? d / dist : btVector3(0, 0, 1)) * push.radius;
+        n.m_x = to + (dist > 1e-6f ? d / dist : btVector3(0, 0, 1)) * push.radius;
       }
     }
     sb.solveConstraints();
     sb.integrateMotion();
   }
+  btScalar fastest2 = 0;
+  for (int i = 0; i < sb.m_nodes.size(); ++i)
+    fastest2 = std::max(fastest2, sb.m_nodes[i].m_v.length2());
+  ki.settled = pushers.empty() && fastest2 < 1e-4f;  // under a centimetre a second
 }
 
 void PhysicsWorld::PlaceClothPins(Cloth& c) {
@@ -1252,6 +1289,7 @@ void PhysicsWorld::PlaceClothPins(Cloth& c) {
   if (!ki.body || !ki.inWorld) return;
   Mat4 m = c.transform().localToWorldMatrix();
   if (m == ki.lastMatrix) return;
+  ki.settled = false;
   btSoftBody& sb = *ki.body;
   if (!ki.stepped) {
     // Placed after it was made but before it ever moved: the whole cloth goes along.

@@ -2,6 +2,7 @@
 // its nodes in the space of its object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -106,6 +107,34 @@ TEST(ClothTest, BallPushesTheNet) {
   for (const Vec3& p : net.cloth->vertices())
     deepest = std::max(deepest, p.z);  // local +z is world -z
   EXPECT_GT(deepest, 0.05f);
+}
+
+// A shot crosses the net's plane within one step and is stopped behind it by a solid wall:
+// the nodes it passed through are dragged back to the ball, not left where they hung.
+TEST(ClothTest, FastBallDragsTheNetItCrossesInOneStep) {
+  ClothDesc d;
+  d.resolutionX = 40;
+  d.resolutionY = 14;
+  Net net(d);
+  Scene& scene = net.engine.scenes().ActiveScene();
+  GameObject& wall = scene.CreateObject("Wall");
+  wall.transform().SetPosition(Vec3(0, 1.2f, -52.55f));  // front face 0.45 m behind the net
+  wall.AddComponent<BoxCollider>(Vec3(10, 4, 0.2f));
+  GameObject& ball = scene.CreateObject("Ball");
+  ball.transform().SetPosition(Vec3(0.3f, 1.3f, -49));
+  RigidbodyDesc rd;
+  rd.mass = 0.43f;
+  rd.useGravity = false;
+  auto& rb = ball.AddComponent<Rigidbody>(rd);
+  ball.AddComponent<SphereCollider>(0.11f);
+  rb.SetVelocity(Vec3(0, 0, -26));  // 0.52 m a step
+  float deepest = 0;
+  for (int i = 0; i < 12; ++i) {
+    net.engine.Frame(kStep);
+    for (const Vec3& p : net.cloth->vertices()) deepest = std::max(deepest, p.z);
+  }
+  EXPECT_LT(ball.transform().position().z, -52.2f) << "the wall, not the net, stops the ball";
+  EXPECT_GT(deepest, 0.3f);
 }
 
 }  // namespace
