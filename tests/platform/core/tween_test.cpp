@@ -85,7 +85,7 @@ TEST_F(TweenTest, EasesStartAtZeroEndAtOneAndOnlyBackOvershoots) {
       {Ease::OutQuad, 0.75f, false},     {Ease::InOutQuad, 0.5f, false},
       {Ease::InCubic, 0.125f, false},    {Ease::OutCubic, 0.875f, false},
       {Ease::InOutSine, 0.5f, false},    {Ease::OutBack, 1.0876975f, true},
-      {Ease::InBack, -0.0876975f, true},
+      {Ease::InBack, -0.0876975f, true}, {Ease::Step, 0.f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.ease));
