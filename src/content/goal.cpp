@@ -3,11 +3,11 @@
 #include <string>
 
 #include "content/meshes.h"
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/textures.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -16,7 +16,7 @@
 
 namespace sk::content {
 
-using namespace layout;
+using namespace pitch;
 
 namespace {
 
