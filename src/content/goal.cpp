@@ -97,10 +97,13 @@ GoalParts BuildGoal(Scene& scene) {
   GameObject& netObj = Obj(scene, "Net", r);
   AddMesh(netObj, net, TransparentMaterial(NetTexture(), Color::White(), "Net"));
 
+  // A net takes the ball's pace and drops it: the panels give no rebound whatever the ball's
+  // own bounciness, and grip it hard so it does not run along them and back out.
   GameObject& backing = Obj(scene, "NetBacking", r);
+  PhysicMaterial netMaterial{0, 1, 0.2f, BounceCombine::Minimum};
   auto solid = [&](const char* name, Vec3 c, Vec3 s) {
     GameObject& g = Obj(scene, name, &backing.transform(), c);
-    g.AddComponent<BoxCollider>(s).SetMaterial({0.1f, 0.9f, 0.2f});
+    g.AddComponent<BoxCollider>(s).SetMaterial(netMaterial);
   };
   solid("NetBack", {0, netH * 0.5f, backZ - 0.1f}, {w + 0.4f, netH + 0.2f, 0.2f});
   solid("NetLeft", {postX + 0.1f, netH * 0.5f, (backZ + postZ) * 0.5f}, {0.2f, netH + 0.2f, d});
