@@ -163,7 +163,7 @@ bool PlayMatch(const Options& opt, uint64_t seed, Counts& c) {
         turn.deflected = s1 < 0.8f * s0 || cosTurn < std::cos(5.f * kDeg2Rad);
       }
       if (o->goal && turn.goalAt < 0) turn.goalAt = Time::time();
-      if (std::getenv("SPOTKICK_KEEPER_TRACE") && (b.z < -50.f && b.z > -53.f)) {
+      if (std::getenv("SPOTKICK_KEEPER_TRACE") && (b.z < -50.f && b.z > -56.f)) {
         float gd = 9;
         for (MeshRenderer* g : k->gameObject().GetComponentsInChildren<MeshRenderer>(true))
           if (g->gameObject().name == "Glove" && g->mesh)

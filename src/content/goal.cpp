@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actors/goal_net.h"
 #include "content/meshes.h"
 #include "content/pitch_layout.h"
 #include "content/scene_util.h"
@@ -133,10 +134,17 @@ GoalParts BuildGoal(Scene& scene) {
 
   // The net trigger: inside the goal, behind the line.
   const float netFront = kGoalLineZ - 0.25f;
-  parts.netTrigger = Ref<Transform>(
-      Trigger(scene, "GoalNet", r, {0, kGoalHeight * 0.5f, (netFront + backZ) * 0.5f},
-              {kGoalWidth - 0.05f, kGoalHeight - 0.03f, netFront - backZ}, "GoalNet")
-          .transform());
+  const Vec3 netSize{kGoalWidth - 0.05f, kGoalHeight - 0.03f, netFront - backZ};
+  GameObject& netTrigger = Trigger(
+      scene, "GoalNet", r, {0, kGoalHeight * 0.5f, (netFront + backZ) * 0.5f}, netSize, "GoalNet");
+  parts.netTrigger = Ref<Transform>(netTrigger.transform());
+  // The net holds what is in it. Its pocket is the trigger's own box, grown towards the line
+  // by a ball's radius: the ball slows only once it touches the trigger, so the goal has been
+  // seen, and a ball that barely rolls over the line still counts.
+  GoalNet& pocket = netTrigger.AddComponent<GoalNet>();
+  pocket.size = netSize + Vec3(0, 0, kBallRadius);
+  pocket.center = Vec3(0, 0, 0.5f * kBallRadius);
+  pocket.drag = 6;
 
   // Out triggers: beside and above the goal past the line, and behind the net.
   GameObject& outs = Obj(scene, "OutTriggers", r);
