@@ -8,7 +8,8 @@
 // The net: 2 s after a goal (or at the booking, if that comes first) the ball must still be
 // inside the goal, behind the line.
 // Matches are played until N shots had the glove meet the ball (default 500); the keeper taps
-// the zone the ball heads for with chance K (default 0.9, so most shots are dived at).
+// the zone the ball heads for with chance K (default 0.9, so most shots are dived at). With
+// SPOTKICK_KEEPER_TRACE set, every frame near the goal prints the ball and the nearest glove.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
