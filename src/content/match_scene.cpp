@@ -275,6 +275,9 @@ void WireGoalKeeper(MatchScene& m) {
   k.goalSides = m.goal.keeperMarks;
   k.startPos = kKeeperPos;
   k.startRot = Vec3(0);
+  for (BoxCollider* box : m.keeper->GetComponentsInChildren<BoxCollider>(true))
+    if (box->gameObject().name == "Glove")
+      box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
 }
 
 /// The keyboard's way to the HUD: Space holds the shoot button, Escape presses pause, the
@@ -465,7 +468,24 @@ MatchScene BuildMatchScene(Scene& scene) {
   GameObject& keeper = BuildFigure(scene, "Keeper", nullptr, FigureRole::Keeper);
   keeper.transform().SetPosition(penalty ? kKeeperWalkInStart : kKeeperPos);
   if (penalty) keeper.transform().SetEulerAngles({0, -100, 0});
-  keeper.AddComponent<MeshCollider>().SetMaterial({0.35f, 0.5f, 0});
+  const PhysicMaterial keeperSkin{0.35f, 0.5f, 0};
+  keeper.AddComponent<MeshCollider>().SetMaterial(keeperSkin);
+  // The gloves are drawn larger than the body's hands: each gets a solid box of its drawn
+  // size, so a ball the picture shows on a glove meets it. The box rides a kinematic body, so
+  // a glove that swings into the ball between two steps sweeps into it and strikes it, rather
+  // than appearing round it.
+  for (MeshRenderer* g : keeper.GetComponentsInChildren<MeshRenderer>(true)) {
+    if (g->gameObject().name != "Glove" || !g->mesh || g->mesh->vertices.empty()) continue;
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const Vec3& v : g->mesh->vertices) lo = glm::min(lo, v), hi = glm::max(hi, v);
+    RigidbodyDesc rd;
+    rd.isKinematic = true;
+    rd.useGravity = false;
+    g->gameObject().AddComponent<Rigidbody>(rd);
+    auto& box = g->gameObject().AddComponent<BoxCollider>(hi - lo);
+    box.SetCenter(0.5f * (lo + hi));
+    box.SetMaterial(keeperSkin);
+  }
   // The "Goalkeeper" trigger rides on the hips, so it follows the dive.
   if (Transform* hips = Child(&keeper.transform(), {1})) {
     GameObject& t = Obj(scene, "KeeperTrigger", hips, {0, 0.15f, 0});
