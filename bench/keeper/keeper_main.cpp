@@ -21,20 +21,19 @@
 #include "actors/goal_keeper.h"
 #include "app/autoplay.h"
 #include "content/match_scene.h"
-#include "content/pitch_layout.h"
 #include "match/offline.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/store.h"
-#include "platform/transform.h"
+#include "match/pitch.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
+#include "platform/store/store.h"
 
 namespace {
 
 using namespace sk;
-namespace layout = content::layout;
 
 struct Options {
   int turns = 500;
@@ -82,8 +81,8 @@ std::string Str(Vec3 p) {
 }
 
 bool InsideGoal(Vec3 p) {
-  return p.z < layout::kGoalLineZ && std::fabs(p.x) < layout::kGoalWidth * 0.5f &&
-         p.y < layout::kGoalHeight;
+  return p.z < pitch::kGoalLineZ && std::fabs(p.x) < pitch::kGoalWidth * 0.5f &&
+         p.y < pitch::kGoalHeight;
 }
 
 bool PlayMatch(const Options& opt, uint64_t seed, Counts& c) {
@@ -144,7 +143,7 @@ bool PlayMatch(const Options& opt, uint64_t seed, Counts& c) {
     wasWaiting = waiting;
     if (waiting) {
       if (!o->goal && !k->catched && !turn.met) {
-        float r = layout::kBallRadius;
+        float r = pitch::kBallRadius;
         if (auto* s = o->ball->GetComponent<SphereCollider>()) r = s->radius();
         for (MeshRenderer* g : k->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
           if (g->gameObject().name != "Glove" || !g->mesh) continue;

@@ -4,9 +4,9 @@
 // in the net however it came in (across the back, into a corner, off the keeper).
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace sk {
 

@@ -4,14 +4,12 @@
 #include <string>
 
 #include "actors/goal_net.h"
-#include "content/pitch_layout.h"
 #include "match/match_harness.h"
-#include "platform/renderer.h"
+#include "match/pitch.h"
+#include "platform/render/renderer.h"
 
 namespace sk {
 namespace {
-
-namespace layout = content::layout;
 
 class GoalNetTest : public MatchTest {
  protected:
@@ -21,7 +19,7 @@ class GoalNetTest : public MatchTest {
     Rigidbody& rb = *ctl().ballRb;
     rb.SetKinematic(false);
     rb.SetUseGravity(true);
-    const Vec3 from = layout::kPenaltySpot;
+    const Vec3 from = pitch::kPenaltySpot;
     ctl().ball->transform().SetPosition(from);
     const Vec3 flat(target.x - from.x, 0, target.z - from.z);
     const float t = glm::length(flat) / speed;
@@ -38,22 +36,22 @@ TEST_F(GoalNetTest, ABallShotIntoAnyZoneAtAnyPaceIsStillInTheGoalTwoSecondsLater
   // The keeper stands aside: only the net is on trial.
   keeper().transform().SetPosition(Vec3(20, 0, -40));
   keeper().startPos = Vec3(20, 0, -40);
-  const float halfW = layout::kGoalWidth * 0.5f - layout::kBallRadius - 0.05f;
-  const float top = layout::kGoalHeight - layout::kBallRadius - 0.05f;
+  const float halfW = pitch::kGoalWidth * 0.5f - pitch::kBallRadius - 0.05f;
+  const float top = pitch::kGoalHeight - pitch::kBallRadius - 0.05f;
   for (int col = -1; col <= 1; ++col)
     for (int row = 0; row < 3; ++row)
       for (float speed : {8.f, 14.f, 20.f, 27.f}) {
         // Zone centres and the corners beside them, as far out as a shot can go in.
         const Vec3 target(col * halfW * (row == 1 ? 0.66f : 1.f),
-                          layout::kBallRadius + row * 0.5f * (top - layout::kBallRadius),
-                          layout::kGoalLineZ);
+                          pitch::kBallRadius + row * 0.5f * (top - pitch::kBallRadius),
+                          pitch::kGoalLineZ);
         SCOPED_TRACE("x " + std::to_string(target.x) + " y " + std::to_string(target.y) +
                      " speed " + std::to_string(speed));
         Fire(target, speed);
         Step(11.0 / speed + 2.0);
         const Vec3 p = ctl().ball->transform().position();
-        EXPECT_LT(p.z, layout::kGoalLineZ);
-        EXPECT_LT(std::abs(p.x), layout::kGoalWidth * 0.5f);
+        EXPECT_LT(p.z, pitch::kGoalLineZ);
+        EXPECT_LT(std::abs(p.x), pitch::kGoalWidth * 0.5f);
         EXPECT_LT(glm::length(ctl().ballRb->velocity()), 3.f) << "the net took its pace";
       }
 }
@@ -62,12 +60,12 @@ TEST_F(GoalNetTest, ThePocketSlowsOnlyABallThatHasReachedTheNetTrigger) {
   Load("Offline");
   GoalNet* net = Tagged("GoalNet", "GoalNet").GetComponent<GoalNet>();
   ASSERT_NE(net, nullptr);
-  const float front = layout::kGoalLineZ - 0.25f;  // the net trigger's face
-  EXPECT_FALSE(net->Holds(Vec3(0, 1, layout::kGoalLineZ - layout::kBallRadius)));
-  EXPECT_FALSE(net->Holds(Vec3(0, 1, front + layout::kBallRadius + 0.01f)));
-  EXPECT_TRUE(net->Holds(Vec3(0, 1, front + layout::kBallRadius - 0.01f)));
-  EXPECT_TRUE(net->Holds(Vec3(3.5f, 0.12f, layout::kGoalLineZ - 2.f)));
-  EXPECT_FALSE(net->Holds(Vec3(4.f, 1, layout::kGoalLineZ - 1.f)));
+  const float front = pitch::kGoalLineZ - 0.25f;  // the net trigger's face
+  EXPECT_FALSE(net->Holds(Vec3(0, 1, pitch::kGoalLineZ - pitch::kBallRadius)));
+  EXPECT_FALSE(net->Holds(Vec3(0, 1, front + pitch::kBallRadius + 0.01f)));
+  EXPECT_TRUE(net->Holds(Vec3(0, 1, front + pitch::kBallRadius - 0.01f)));
+  EXPECT_TRUE(net->Holds(Vec3(3.5f, 0.12f, pitch::kGoalLineZ - 2.f)));
+  EXPECT_FALSE(net->Holds(Vec3(4.f, 1, pitch::kGoalLineZ - 1.f)));
 }
 
 TEST_F(GoalNetTest, ABallFiredAtAGloveIsTurnedAwayAndCountsAsATouch) {
