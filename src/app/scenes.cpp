@@ -5,7 +5,8 @@
 #include "content/gallery.h"
 #include "content/match_scene.h"
 #include "match/match_exposure.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "stadium/stadium_exposure.h"
 
 namespace sk {
 
@@ -18,6 +19,7 @@ void RegisterScenes(Engine& engine) {
 void RegisterExposures() {
   RegisterEngineTestProbeExposure();
   RegisterMatchExposure();
+  RegisterStadiumExposure();
 }
 
 }  // namespace sk

@@ -8,10 +8,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/saturating.h"
-#include "platform/store.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/saturating.h"
+#include "platform/store/store.h"
 
 namespace sk {
 

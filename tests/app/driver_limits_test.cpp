@@ -6,8 +6,8 @@
 #include "app/driver.h"
 #include "app/engine_test_scene.h"
 #include "app/scenes.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace sk {
 namespace {

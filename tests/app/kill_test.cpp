@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/log.h"
-#include "platform/sqlite_store.h"
+#include "platform/core/log.h"
+#include "platform/store/sqlite_store.h"
 #include "profile/profile.h"
 #include "support/temp_dir.h"
 

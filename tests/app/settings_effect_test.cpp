@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "platform/font.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/ui/font.h"
 #include "support/temp_dir.h"
 
 namespace sk {

@@ -8,7 +8,7 @@
 
 #include "app/scenes.h"
 #include "match/match_harness.h"
-#include "platform/exposure.h"
+#include "platform/core/exposure.h"
 #include "profile/profile.h"
 
 namespace sk {

@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/core/log.h"
+#include "platform/store/store.h"
 #include "profile/profile.h"
 
 namespace sk {
