@@ -17,6 +17,7 @@
 #include "app/loops.h"
 #include "app/scenes.h"
 #include "match/match_fx.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -129,7 +130,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
       Log::Error("scene '" + start + "' is not registered (known: " + known + ")");
       return 2;
     }
-    // Until the menu exists a plain start plays the penalty match, the game's main mode.
+    // A build without the menu plays the penalty match, the game's main mode.
     std::string fallback = engine.scenes().IsRegistered(kPlayableFallbackScene)
                                ? kPlayableFallbackScene
                                : kFallbackScene;
@@ -137,6 +138,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
     start = fallback;
   }
   match_fx::SetQuitHandler(RequestQuit);
+  App::SetQuitHandler(RequestQuit);
   if (options.autoplay) {
     StartAutoplay(
         engine, out,

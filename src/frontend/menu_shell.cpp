@@ -230,7 +230,8 @@ void Menu::SetMaterialTexture(GameObject* figure, int slot, const TexturePtr& te
   auto& mats = r->materials();  // the figure's own instances
   if (size_t(slot) < mats.size() && mats[size_t(slot)]) {
     mats[size_t(slot)]->SetMainTexture(tex);
-    mats[size_t(slot)]->SetColor(Color::White());  // the texture carries the colour
+    // Clothes carry their colour in the texture; the skin keeps its tone in the colour.
+    if (slot != 0) mats[size_t(slot)]->SetColor(Color::White());
   }
 }
 
