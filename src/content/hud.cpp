@@ -5,6 +5,7 @@
 #include "content/avatars.h"
 #include "content/textures.h"
 #include "content/ui_build.h"
+#include "content/words.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
@@ -12,7 +13,7 @@ namespace sk::content {
 
 namespace {
 
-struct Words {
+struct HudWords {
   const char* leave;
   const char* yes;
   const char* no;
@@ -24,21 +25,13 @@ struct Words {
   const char* opponent;
 };
 
-// Turkish, English, German, Russian, French, Italian.
-const Words kWords[6] = {
-    {"Maçtan çıkmak istiyor musun?", "Evet", "Hayır", "Kaleye dokun ve atla!",
-     "Nişan al, falso ver, basılı tut ve şut çek", "NİŞAN", "FALSO", "ŞUT", "Rakip"},
-    {"Leave the match?", "Yes", "No", "Tap the goal to dive!", "Aim, bend it, hold to shoot", "AIM",
-     "CURVE", "SHOOT", "Opponent"},
-    {"Spiel verlassen?", "Ja", "Nein", "Tippe aufs Tor, um zu springen!",
-     "Zielen, anschneiden, halten zum Schießen", "ZIELEN", "EFFET", "SCHUSS", "Gegner"},
-    {"Покинуть матч?", "Да", "Нет", "Коснись ворот, чтобы прыгнуть!",
-     "Целься, закручивай, держи для удара", "ЦЕЛЬ", "ФАЛЬШ", "УДАР", "Соперник"},
-    {"Quitter le match ?", "Oui", "Non", "Touche le but pour plonger !",
-     "Vise, brosse, maintiens pour tirer", "VISER", "EFFET", "TIR", "Adversaire"},
-    {"Abbandonare la partita?", "Sì", "No", "Tocca la porta per tuffarti!",
-     "Mira, dai l'effetto, tieni premuto per tirare", "MIRA", "EFFETTO", "TIRO", "Avversario"},
-};
+// The HUD's words, from the game's one words table.
+HudWords WordsFor(int language) {
+  auto w = [language](const char* key) { return Word(key, language).c_str(); };
+  return {w("match.leave"),       w("yes"),       w("no"),          w("match.keeperHint"),
+          w("match.strikerHint"), w("match.aim"), w("match.curve"), w("match.shoot"),
+          w("opponent")};
+}
 
 const Color kNavy = Color(0.05f, 0.1f, 0.2f, 0.88f);
 const Color kGold = Color::Hex(0xffc72c);
@@ -63,7 +56,7 @@ GameObject& NamePlate(Scene& scene, GameObject& strip, const char* name, float x
 }  // namespace
 
 HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
-  const Words& w = kWords[language >= 0 && language < 6 ? language : 1];
+  const HudWords w = WordsFor(language);
   HudParts hud;
   GameObject& canvas = UiNode(scene, "Canvas", nullptr, kStretch, {0, 0}, {0, 0});
   canvas.AddComponent<Canvas>();

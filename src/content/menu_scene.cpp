@@ -29,7 +29,9 @@
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
+#include "platform/store.h"
 #include "platform/ui.h"
+#include "profile/profile.h"
 
 namespace sk::content {
 
@@ -174,15 +176,28 @@ class FigureStage : public Behaviour {
  public:
   struct Pair {
     Ref<GameObject> figure;
-    Ref<Transform> screen;
+    std::vector<Ref<Transform>> screens;  // shown while any of them is open
   };
   std::vector<Pair> pairs;
   void LateUpdate() override {
     for (Pair& p : pairs) {
       if (!p.figure) continue;
-      const bool on = p.screen && p.screen->gameObject().activeInHierarchy();
+      bool on = false;
+      for (auto& s : p.screens) on = on || (s && s->gameObject().activeInHierarchy());
       if (p.figure->activeSelf() != on) p.figure->SetActive(on);
     }
+  }
+};
+
+// Marks the language button of the stored language, so the player sees which one is chosen.
+class LanguageMarker : public Behaviour {
+ public:
+  std::vector<Ref<Image>> buttons;
+  Color chosen = kGold, other = kBlue;
+  void LateUpdate() override {
+    const int language = Profile(Engine::Get().store()).Get(ProfileKeys::kLanguage);
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (buttons[i]) buttons[i]->color = int(i) == language ? chosen : other;
   }
 };
 
@@ -195,7 +210,7 @@ GameObject& Figure(Scene& scene, const char* name, Transform* stage, float x, fl
 
 struct Stage {
   GameObject* root;
-  GameObject *home, *shop, *lobbyPlayer, *lobbyBot, *opponentPodium;
+  GameObject *home, *shop, *lobbyPlayer, *lobbyBot, *podium, *opponentPodium;
 };
 
 Stage BuildStage(Scene& scene) {
@@ -222,7 +237,7 @@ Stage BuildStage(Scene& scene) {
     AddMesh(p, podium, LitMaterial(WhiteTexture(), Color::Hex(0x1f4f8f), "Podium"));
     AddMesh(Obj(scene, "Rim", &p.transform(), {0, kStageFloor - 0.1f, 0}), rim,
             LitMaterial(WhiteTexture(), kGold, "PodiumRim"));
-    if (x > 0) s.opponentPodium = &p;
+    (x > 0 ? s.opponentPodium : s.podium) = &p;
   }
   // Facing the camera (-z), turned a little towards the middle of the screen.
   s.home = &Figure(scene, "PlayerModelMenu", &stage.transform(), -kMenuFigureX, 160);
@@ -573,6 +588,7 @@ void BuildSettings(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   Icon(scene, &title.transform(), MenuIcon::Globe, {-230, 0}, 70);
   AddText(title, "", 48, true, kGold);
   Localise(title, "language");
+  auto& marker = langs.AddComponent<LanguageMarker>();
   static const char* const kNames[6] = {"Türkçe", "English", "Deutsch",
                                         "Русский", "Français", "Italiano"};
   for (int i = 0; i < 6; ++i) {
@@ -580,6 +596,7 @@ void BuildSettings(Scene& scene, Transform* body, const Ref<Menu>& menu) {
     GameObject& g = UiNode(scene, Named("Language", i), &langs.transform(),
                            kCenter, {x, y - 70}, {320, 120});
     Button& b = Pill(scene, g, kBlue);
+    marker.buttons.push_back(Ref<Image>(g.GetComponent<Image>()));
     GameObject& l = UiNode(scene, "Label", &g.transform(), kStretch, {0, 0}, {-20, -10});
     AddText(l, kNames[i], 46, true);
     Localise(l, std::vector<std::string>(kLanguageCount, kNames[i]));
@@ -808,11 +825,12 @@ MenuScene BuildMenuScene(Scene& scene) {
   out.screens = screens;
 
   auto& show = stage.root->AddComponent<FigureStage>();
-  show.pairs = {{Ref<GameObject>(*stage.home), screens[0]},
-                {Ref<GameObject>(*stage.shop), screens[2]},
-                {Ref<GameObject>(*stage.lobbyPlayer), screens[1]},
-                {Ref<GameObject>(*stage.lobbyBot), screens[1]},
-                {Ref<GameObject>(*stage.opponentPodium), screens[1]}};
+  show.pairs = {{Ref<GameObject>(*stage.home), {screens[0]}},
+                {Ref<GameObject>(*stage.shop), {screens[2]}},
+                {Ref<GameObject>(*stage.lobbyPlayer), {screens[1]}},
+                {Ref<GameObject>(*stage.lobbyBot), {screens[1]}},
+                {Ref<GameObject>(*stage.podium), {screens[0], screens[1], screens[2]}},
+                {Ref<GameObject>(*stage.opponentPodium), {screens[1]}}};
 
   // The designer's fields.
   menu.socketPrefab = [](Scene& s) -> GameObject& {
