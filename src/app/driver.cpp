@@ -13,6 +13,7 @@
 #include "platform/exposure.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/ui_listing.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -221,6 +222,9 @@ void Driver::AddBuiltInCommands() {
     if (v == c.end()) return Error("'value' is missing");
     return FromReply(Exposure::Set(target, field, *v), false);
   });
+
+  // What a player sees: every visible UI element in draw order.
+  AddCommand("ui", [](Driver& d, const Json&) { return Value(UiListing(d.engine())); });
 
   // Served by the input, UI, renderer and autoplay code once they exist; they replace these.
   for (const char* name : {"joystick", "pointer", "click", "screenshot", "autoplay"}) {
