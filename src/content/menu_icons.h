@@ -7,18 +7,18 @@
 namespace sk::content {
 
 enum class MenuIcon {
-  Goal,         // the free-kick match: a goal with a ball
-  Cone,         // training
-  Target,       // test yourself
-  Shirt,        // the outfit shop
-  Wheel,        // daily spin
-  Coin,         // coins (gold)
-  Video,        // free coins for an advert
-  People,       // invite a friend
-  Grid,         // more games
-  Trophy,       // leaderboard
-  Gear,         // settings
-  House,        // home
+  Goal,    // the free-kick match: a goal with a ball
+  Cone,    // training
+  Target,  // test yourself
+  Shirt,   // the outfit shop
+  Wheel,   // daily spin
+  Coin,    // coins (gold)
+  Video,   // free coins for an advert
+  People,  // invite a friend
+  Grid,    // more games
+  Trophy,  // leaderboard
+  Gear,    // settings
+  House,   // home
   ArrowLeft,
   ArrowRight,
   Lock,

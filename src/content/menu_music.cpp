@@ -129,8 +129,7 @@ AudioClipPtr Make(const Song& song) {
     const double b0 = bar * 16.0;
     const bool intro = bar < 2, breakdown = bar >= 8 && bar < 10;
     // The pad holds the chord through the bar.
-    for (int k = 0; k < 3; ++k)
-      Note(t, t.Pos(b0), t.Pos(15.5), Hz(chord[k]), 0.045f, Voice::Pad);
+    for (int k = 0; k < 3; ++k) Note(t, t.Pos(b0), t.Pos(15.5), Hz(chord[k]), 0.045f, Voice::Pad);
     // Bass on the beats and the "and" of three.
     for (double s : {0.0, 4.0, 8.0, 10.0, 12.0})
       Note(t, t.Pos(b0 + s), t.Pos(1.6), Hz(root), 0.22f, Voice::Triangle);
@@ -158,8 +157,7 @@ AudioClipPtr Make(const Song& song) {
         int pick = chord[r.Range(0, 3)] + 12 + (high ? 12 : 0);
         if (std::abs(pick - last) > 7) pick += pick > last ? -12 : 12;
         last = pick;
-        if (r.Range(0, 5) != 0)
-          Note(t, t.Pos(s), t.Pos(len * 0.9), Hz(pick), 0.11f, Voice::Sine);
+        if (r.Range(0, 5) != 0) Note(t, t.Pos(s), t.Pos(len * 0.9), Hz(pick), 0.11f, Voice::Sine);
         s += len;
       }
     }
@@ -180,17 +178,25 @@ AudioClipPtr Make(const Song& song) {
 
 AudioClipPtr MenuMusic1() {
   // C  Am  F  G, bright and quick: 16 bars at 120 bpm, 32 s.
-  static const AudioClipPtr c = Make({"MenuMusic1", 120, 16,
+  static const AudioClipPtr c = Make({"MenuMusic1",
+                                      120,
+                                      16,
                                       {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
-                                      {36, 33, 29, 31}, 11, 0.0f});
+                                      {36, 33, 29, 31},
+                                      11,
+                                      0.0f});
   return c;
 }
 
 AudioClipPtr MenuMusic2() {
   // Am  F  C  G, an anthem with a swing: 16 bars at 104 bpm, about 37 s.
-  static const AudioClipPtr c = Make({"MenuMusic2", 104, 16,
+  static const AudioClipPtr c = Make({"MenuMusic2",
+                                      104,
+                                      16,
                                       {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}},
-                                      {33, 29, 36, 31}, 23, 0.35f});
+                                      {33, 29, 36, 31},
+                                      23,
+                                      0.35f});
   return c;
 }
 

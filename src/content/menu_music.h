@@ -13,10 +13,10 @@ AudioClipPtr MenuMusic2();
 
 /// The menu's effects, carried by the soundFx children.
 struct MenuEffects {
-  AudioClipPtr coin;      // coins spent or earned
-  AudioClipPtr whoosh;    // a screen sliding in
-  AudioClipPtr tick;      // the daily wheel passing a sector
-  AudioClipPtr reveal;    // the opponent found
+  AudioClipPtr coin;    // coins spent or earned
+  AudioClipPtr whoosh;  // a screen sliding in
+  AudioClipPtr tick;    // the daily wheel passing a sector
+  AudioClipPtr reveal;  // the opponent found
 };
 const MenuEffects& MenuEffectSounds();
 

@@ -12,8 +12,8 @@
 
 #include "content/avatars.h"
 #include "content/figures.h"
-#include "content/handles.h"
 #include "content/hair.h"
+#include "content/handles.h"
 #include "content/menu_icons.h"
 #include "content/menu_music.h"
 #include "content/meshes.h"
@@ -28,8 +28,8 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/transform.h"
 #include "platform/store.h"
+#include "platform/transform.h"
 #include "platform/ui.h"
 #include "profile/profile.h"
 
@@ -153,7 +153,8 @@ ScreenParts NewScreen(Scene& scene, Transform* screens, const std::string& name,
   GameObject& root = UiNode(scene, name, screens, kStretch, {0, 0}, {0, 0});
   GameObject& header = UiNode(scene, "Header", &root.transform(), kTop, {0, -158}, {1880, 112});
   if (!titleKey.empty()) {
-    GameObject& plate = UiNode(scene, "TitlePlate", &header.transform(), kCenter, {0, 0}, {900, 104});
+    GameObject& plate =
+        UiNode(scene, "TitlePlate", &header.transform(), kCenter, {0, 0}, {900, 104});
     AddPanel(plate, kNavy);
     Label(scene, &plate.transform(), "Title", titleKey, kStretch, {0, 0}, {-40, -8}, 60, kGold);
   }
@@ -263,7 +264,8 @@ TopBar BuildTopBar(Scene& scene, Transform* canvas) {
   GameObject& bar = UiNode(scene, "TopBar", canvas, kStretch, {0, 0}, {0, 0});
   GameObject& player = UiNode(scene, "Player", &bar.transform(), kTop, {-640, -14}, {600, 124});
   AddPanel(player, kNavy);
-  GameObject& frame = UiNode(scene, "AvatarFrame", &player.transform(), kCenter, {-236, 0}, {112, 112});
+  GameObject& frame =
+      UiNode(scene, "AvatarFrame", &player.transform(), kCenter, {-236, 0}, {112, 112});
   AddImage(frame, CircleSprite(), kGold);
   GameObject& av = UiNode(scene, "Avatar", &frame.transform(), kCenter, {0, 0}, {100, 100});
   t.avatar = Ref<Image>(AddImage(av, AvatarSprites()[0]));
@@ -309,8 +311,8 @@ void BuildHome(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   auto& test = HomeButton(scene, body, "TestButton", {330, -20}, {380, 200}, kPurple,
                           MenuIcon::Target, "test", 42);
   On(test, menu, [](Menu& m) { m.TestYourselfBtn(); });
-  auto& shop = HomeButton(scene, body, "ShopButton", {730, -20}, {380, 200}, kPink,
-                          MenuIcon::Shirt, "shop", 42);
+  auto& shop = HomeButton(scene, body, "ShopButton", {730, -20}, {380, 200}, kPink, MenuIcon::Shirt,
+                          "shop", 42);
   On(shop, menu, [](Menu& m) { m.MainCustomizeBtn(); });
 
   auto& spin = HomeButton(scene, body, "DailySpinButton", {-70, -240}, {380, 170}, kBlue,
@@ -334,8 +336,7 @@ void BuildHome(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   On(board, menu, [](Menu& m) { m.MainLeaderboardBtn(); });
 }
 
-GameObject& AvatarPlate(Scene& scene, Transform* body, const char* name, Vec2 pos,
-                        bool opponent) {
+GameObject& AvatarPlate(Scene& scene, Transform* body, const char* name, Vec2 pos, bool opponent) {
   GameObject& plate = UiNode(scene, name, body, kCenter, pos, {520, 120});
   AddPanel(plate, kNavy);
   (void)opponent;
@@ -366,8 +367,8 @@ void BuildLobby(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   Label(scene, &body->gameObject().transform(), "Opponent", "opponent", kCenter, {x, 300},
         {440, 70}, 44);
   // 7 find match.
-  Button& find = TextButton(scene, body, "FindMatchButton", kCenter, {0, -330}, {470, 130},
-                            kGreen, "findmatch", 52);
+  Button& find = TextButton(scene, body, "FindMatchButton", kCenter, {0, -330}, {470, 130}, kGreen,
+                            "findmatch", 52);
   On(find, menu, [](Menu& m) { m.PlayOnlineFindMatchBtn(); });
   // 8 the searching panel: 0 spinner, 1 text, 2 cancel.
   GameObject& panel = UiNode(scene, "SearchingPanel", body, kCenter, {0, -300}, {560, 420});
@@ -395,11 +396,13 @@ void ShopPage(Scene& scene, Transform* tab, int tabIndex, int id, const SpritePt
     Icon(scene, &item.transform(), tabIndex == 4 ? MenuIcon::People : MenuIcon::Shirt, {0, 10},
          200);
   }
-  PlainText(scene, &item.transform(), "Number", Named("#", id), kBottomRight, {-14, 8},
-            {120, 56}, 40, Color(1, 1, 1, 0.8f), TextAnchor::LowerRight);
+  PlainText(scene, &item.transform(), "Number", Named("#", id), kBottomRight, {-14, 8}, {120, 56},
+            40, Color(1, 1, 1, 0.8f), TextAnchor::LowerRight);
   // The price.
   static const int kShoePrices[10] = {0, 200, 250, 300, 350, 400, 450, 500, 550, 0};
-  const int price = tabIndex == 3 ? kShoePrices[id % 10] : tabIndex == 4 ? 5 : (id == 1 || id == 2 ? 5 : 10);
+  const int price = tabIndex == 3   ? kShoePrices[id % 10]
+                    : tabIndex == 4 ? 5
+                                    : (id == 1 || id == 2 ? 5 : 10);
   GameObject& priceTag = UiNode(scene, "Price", &page.transform(), kCenter, {0, -125}, {260, 70});
   AddImage(UiNode(scene, "CoinIcon", &priceTag.transform(), kCenter, {-70, 0}, {60, 60}),
            MenuIconSprite(MenuIcon::Coin));
@@ -473,8 +476,7 @@ ShopParts BuildShop(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   const OutfitTextures& o = Outfits();
   const std::vector<TexturePtr>* lists[4] = {&o.uniforms, &o.shorts, &o.socks, &o.shoes};
   for (int t = 0; t < 5; ++t) {
-    GameObject& tab = UiNode(scene, Named("Tab", t), &pages.transform(), kStretch,
-                             {0, 0}, {0, 0});
+    GameObject& tab = UiNode(scene, Named("Tab", t), &pages.transform(), kStretch, {0, 0}, {0, 0});
     const int count = t < 4 ? int(lists[t]->size()) : kHairCount + 1;
     for (int id = 0; id < count; ++id)
       ShopPage(scene, &tab.transform(), t, id, t < 4 ? Swatch((*lists[t])[size_t(id)]) : nullptr,
@@ -529,9 +531,8 @@ void BuildDailySpin(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   // 0 the wheel, with its sectors' pictures as children that turn with it.
   GameObject& wheel = UiNode(scene, "Wheel", body, kCenter, {-120, -130}, {600, 600});
   AddImage(wheel, WheelSprite());
-  const MenuIcon pictures[8] = {MenuIcon::Coin,   MenuIcon::Shirt, MenuIcon::Boot,
-                                MenuIcon::Trophy, MenuIcon::Coin,  MenuIcon::Target,
-                                MenuIcon::Boot,   MenuIcon::Shirt};
+  const MenuIcon pictures[8] = {MenuIcon::Coin, MenuIcon::Shirt,  MenuIcon::Boot, MenuIcon::Trophy,
+                                MenuIcon::Coin, MenuIcon::Target, MenuIcon::Boot, MenuIcon::Shirt};
   for (int i = 0; i < 8; ++i) {
     const float a = (float(i) + 0.5f) * 6.2831853f / 8;
     GameObject& sector = UiNode(scene, Named("Sector", i), &wheel.transform(), kCenter,
@@ -589,12 +590,12 @@ void BuildSettings(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   AddText(title, "", 48, true, kGold);
   Localise(title, "language");
   auto& marker = langs.AddComponent<LanguageMarker>();
-  static const char* const kNames[6] = {"Türkçe", "English", "Deutsch",
+  static const char* const kNames[6] = {"Türkçe",  "English",  "Deutsch",
                                         "Русский", "Français", "Italiano"};
   for (int i = 0; i < 6; ++i) {
     const float x = i % 2 ? 170 : -170, y = 140 - float(i / 2) * 150;
-    GameObject& g = UiNode(scene, Named("Language", i), &langs.transform(),
-                           kCenter, {x, y - 70}, {320, 120});
+    GameObject& g =
+        UiNode(scene, Named("Language", i), &langs.transform(), kCenter, {x, y - 70}, {320, 120});
     Button& b = Pill(scene, g, kBlue);
     marker.buttons.push_back(Ref<Image>(g.GetComponent<Image>()));
     GameObject& l = UiNode(scene, "Label", &g.transform(), kStretch, {0, 0}, {-20, -10});
@@ -603,8 +604,8 @@ void BuildSettings(Scene& scene, Transform* body, const Ref<Menu>& menu) {
     On(b, menu, [i](Menu& m) { m.SettingsLanguageBtn(i); });
   }
   // 1 sound, 2 music, 3 striker side.
-  SettingsRow(scene, body, "SoundRow", 150, MenuIcon::Speaker, "sound", "off", "on", kSlate,
-              kGreen, menu, &Menu::SettingsSoundBtn);
+  SettingsRow(scene, body, "SoundRow", 150, MenuIcon::Speaker, "sound", "off", "on", kSlate, kGreen,
+              menu, &Menu::SettingsSoundBtn);
   SettingsRow(scene, body, "MusicRow", 0, MenuIcon::Note, "music", "off", "on", kSlate, kGreen,
               menu, &Menu::SettingsMusicBtn);
   SettingsRow(scene, body, "StrikerRow", -150, MenuIcon::Boot, "striker", "left", "right", kBlue,
@@ -617,9 +618,11 @@ void BuildLeaderboard(Scene& scene, Transform* body) {
   GameObject& caption = UiNode(scene, "Caption", body, kCenter, {-600, 230}, {360, 60});
   AddImage(UiNode(scene, "Trophy", &caption.transform(), kCenter, {0, 0}, {60, 60}),
            MenuIconSprite(MenuIcon::Trophy), kGold);
-  static const char* const kColumns[8] = {"col.player", "col.played", "col.won",   "col.lost",
+  static const char* const kColumns[8] = {"col.player", "col.played",   "col.won",   "col.lost",
                                           "col.goals",  "col.conceded", "col.score", "col.average"};
-  auto columnX = [&](int c) { return c == 0 ? -width / 2 + 40 : -width / 2 + 520 + float(c - 1) * 148; };
+  auto columnX = [&](int c) {
+    return c == 0 ? -width / 2 + 40 : -width / 2 + 520 + float(c - 1) * 148;
+  };
   auto columnW = [](int c) { return c == 0 ? 460.f : 144.f; };
   GameObject& heads = UiNode(scene, "Columns", body, kCenter, {0, 170}, {width, 70});
   AddPanel(heads, kNavy);
@@ -633,8 +636,8 @@ void BuildLeaderboard(Scene& scene, Transform* body) {
   GameObject& viewport = UiNode(scene, "Viewport", &view.transform(), kStretch, {0, 0}, {0, 0});
   viewport.AddComponent<RectMask>();
   const int rows = 12;
-  GameObject& content = UiNode(scene, "Content", &viewport.transform(), kTop, {0, 0},
-                               {width, float(rows) * 81});
+  GameObject& content =
+      UiNode(scene, "Content", &viewport.transform(), kTop, {0, 0}, {width, float(rows) * 81});
   scroll.content = Ref<RectTransform>(content.GetComponent<RectTransform>());
   const auto& names = LobbyHandles();
   for (int i = 0; i < rows; ++i) {
@@ -644,10 +647,11 @@ void BuildLeaderboard(Scene& scene, Transform* body) {
     AddPanel(bg, i % 2 ? Color(1, 1, 1, 0.06f) : Color(1, 1, 1, 0.12f));
     // The designer's sample standings, until a supplier fills the rows.
     const int played = 60 - i * 4, won = 44 - i * 3;
-    const int values[7] = {played, won, played - won, 131 - i * 8, 40 + i * 2, 3 * won, won * 100 / played};
+    const int values[7] = {played,     won,     played - won,      131 - i * 8,
+                           40 + i * 2, 3 * won, won * 100 / played};
     std::string first = std::to_string(i + 1) + ". " + names[size_t(i) % names.size()];
-    PlainText(scene, &row.transform(), "Name", first, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}},
-              {40, 0}, {460, 70}, 36, Color::White(), TextAnchor::MiddleLeft);
+    PlainText(scene, &row.transform(), "Name", first, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {40, 0},
+              {460, 70}, 36, Color::White(), TextAnchor::MiddleLeft);
     for (int c = 0; c < 7; ++c)
       PlainText(scene, &row.transform(), Named("Value", c), std::to_string(values[c]),
                 {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {columnX(c + 1) + width / 2, 0}, {144, 70}, 36);
@@ -724,8 +728,8 @@ void BuildConnection(Scene& scene, ScreenParts s, const Ref<Menu>& menu) {
   AddPanel(box, kNavy);
   // The message is written by the menu in the language of the moment, so it has no words.
   PlainText(scene, &box.transform(), "Message", "", kStretch, {0, 0}, {-40, -20}, 56);
-  Button& quit = TextButton(scene, body, "QuitButton", kCenter, {0, -250}, {420, 130}, kRed,
-                            "quit", 54);
+  Button& quit =
+      TextButton(scene, body, "QuitButton", kCenter, {0, -250}, {420, 130}, kRed, "quit", 54);
   On(quit, menu, [](Menu& m) { m.ConnectionProblemCloseBtn(); });
   quit.gameObject().SetActive(false);
 }
@@ -794,7 +798,9 @@ MenuScene BuildMenuScene(Scene& scene) {
 
   Transform* sc = &screensObj.transform();
   std::vector<Ref<Transform>> screens(11);
-  auto keep = [&](int id, const ScreenParts& s) { screens[size_t(id)] = Ref<Transform>(s.root->transform()); };
+  auto keep = [&](int id, const ScreenParts& s) {
+    screens[size_t(id)] = Ref<Transform>(s.root->transform());
+  };
   ScreenParts home = NewScreen(scene, sc, "Home", {}, m, false);
   BuildHome(scene, home.body, m);
   keep(0, home);

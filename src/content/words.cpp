@@ -101,7 +101,8 @@ const Row kRows[] = {
 const std::map<std::string, std::vector<std::string>, std::less<>>& Table() {
   static const auto table = [] {
     std::map<std::string, std::vector<std::string>, std::less<>> t;
-    for (const Row& r : kRows) t[r.key] = std::vector<std::string>(r.words, r.words + kLanguageCount);
+    for (const Row& r : kRows)
+      t[r.key] = std::vector<std::string>(r.words, r.words + kLanguageCount);
     return t;
   }();
   return table;
@@ -114,8 +115,7 @@ const std::vector<std::string>& Words(std::string_view key) {
   if (auto it = t.find(key); it != t.end()) return it->second;
   Log::ErrorOnce("words:" + std::string(key), "no words for '" + std::string(key) + "'");
   static std::map<std::string, std::vector<std::string>, std::less<>> missing;
-  auto [it, added] =
-      missing.try_emplace(std::string(key), kLanguageCount, std::string(key));
+  auto [it, added] = missing.try_emplace(std::string(key), kLanguageCount, std::string(key));
   return it->second;
 }
 

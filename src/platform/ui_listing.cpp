@@ -56,8 +56,8 @@ nlohmann::json UiListing(Engine& engine) {
              const Rect shown = Intersect(screenBox, n.clip);
              if (shown.width <= 0 || shown.height <= 0) return;
            }
-           const Vec2 centre = n.ToScreen({n.rect.x + n.rect.width * 0.5f,
-                                           n.rect.y + n.rect.height * 0.5f});
+           const Vec2 centre =
+               n.ToScreen({n.rect.x + n.rect.width * 0.5f, n.rect.y + n.rect.height * 0.5f});
            auto reached = [&](const PointerHandler* h) {
              return engine.events().Raycast(centre).handler == h;
            };
