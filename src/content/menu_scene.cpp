@@ -111,24 +111,34 @@ Button& HomeButton(Scene& scene, Transform* parent, const std::string& name, Vec
                    std::string_view subKey = {}) {
   GameObject& g = UiNode(scene, name, parent, kCenter, pos, size);
   Button& b = Pill(scene, g, color);
+  auto addIcon = [&](Vec2 at, float s) {
+    if (icon == MenuIcon::Coin)
+      AddImage(UiNode(scene, "Icon", &g.transform(), kCenter, at, {s, s}), MenuIconSprite(icon));
+    else
+      Icon(scene, &g.transform(), icon, at, s);
+  };
+  if (size.y >= 160 && subKey.empty()) {
+    // A tall tile: the icon on top, the label across the whole width below it.
+    const float s = size.y * 0.36f;
+    addIcon({0, size.y / 2 - 14 - s / 2}, s);
+    const float h = size.y - s - 30;
+    Label(scene, &g.transform(), "Label", key, kCenter, {0, -size.y / 2 + 8 + h / 2},
+          {size.x - 28, h}, fontSize);
+    return b;
+  }
   const float iconSize = std::min(size.y * 0.62f, 130.f);
-  const float left = -size.x / 2 + 24 + iconSize / 2;
-  if (icon == MenuIcon::Coin)
-    AddImage(UiNode(scene, "Icon", &g.transform(), kCenter, {left, 0}, {iconSize, iconSize}),
-             MenuIconSprite(icon));
-  else
-    Icon(scene, &g.transform(), icon, {left, 0}, iconSize);
-  const float textLeft = -size.x / 2 + 24 + iconSize + 16;
-  const float width = size.x / 2 - 18 - textLeft;
-  const float centre = (textLeft + size.x / 2 - 18) / 2;
+  addIcon({-size.x / 2 + 24 + iconSize / 2, 0}, iconSize);
+  const float textLeft = -size.x / 2 + 24 + iconSize + 12;
+  const float width = size.x / 2 - 14 - textLeft;
+  const float centre = (textLeft + size.x / 2 - 14) / 2;
   if (subKey.empty()) {
-    Label(scene, &g.transform(), "Label", key, kCenter, {centre, 0}, {width, size.y - 20},
+    Label(scene, &g.transform(), "Label", key, kCenter, {centre, 0}, {width, size.y - 16},
           fontSize);
   } else {
-    Label(scene, &g.transform(), "Label", key, kCenter, {centre, size.y * 0.13f},
-          {width, size.y * 0.42f}, fontSize);
-    Label(scene, &g.transform(), "Sub", subKey, kCenter, {centre, -size.y * 0.24f},
-          {width, size.y * 0.3f}, fontSize * 0.5f, Color(1, 1, 1, 0.85f));
+    Label(scene, &g.transform(), "Label", key, kCenter, {centre, size.y * 0.12f},
+          {width, size.y * 0.54f}, fontSize);
+    Label(scene, &g.transform(), "Sub", subKey, kCenter, {centre, -size.y * 0.3f},
+          {width, size.y * 0.3f}, fontSize * 0.56f, Color(1, 1, 1, 0.85f));
   }
   return b;
 }
@@ -296,33 +306,33 @@ void BuildLogo(Scene& scene, Transform* canvas) {
 void BuildHome(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   // The figure stands on the left third; the buttons fill the right.
   auto& pen = HomeButton(scene, body, "PenaltyButton", {30, 225}, {580, 230}, kGreen,
-                         MenuIcon::Target, "play.penalty", 50, "play.online");
+                         MenuIcon::Target, "play.penalty", 46, "play.online");
   // The penalty button's icon is the ball itself.
   if (auto* img = pen.gameObject().transform().GetChild(1)->GetComponent<Image>())
     img->sprite = BallIconSprite();
   On(pen, menu, [](Menu& m) { m.MainPlayOnlineBtn(0); });
   auto& fk = HomeButton(scene, body, "FreekickButton", {630, 225}, {580, 230}, kOrange,
-                        MenuIcon::Goal, "play.freekick", 50, "play.online");
+                        MenuIcon::Goal, "play.freekick", 46, "play.online");
   On(fk, menu, [](Menu& m) { m.MainPlayOnlineBtn(1); });
 
   auto& tr = HomeButton(scene, body, "TrainingButton", {-70, -20}, {380, 200}, kTeal,
-                        MenuIcon::Cone, "training", 42);
+                        MenuIcon::Cone, "training", 38);
   On(tr, menu, [](Menu& m) { m.MainTrainingBtn(); });
   auto& test = HomeButton(scene, body, "TestButton", {330, -20}, {380, 200}, kPurple,
-                          MenuIcon::Target, "test", 42);
+                          MenuIcon::Target, "test", 38);
   On(test, menu, [](Menu& m) { m.TestYourselfBtn(); });
   auto& shop = HomeButton(scene, body, "ShopButton", {730, -20}, {380, 200}, kPink, MenuIcon::Shirt,
-                          "shop", 42);
+                          "shop", 38);
   On(shop, menu, [](Menu& m) { m.MainCustomizeBtn(); });
 
   auto& spin = HomeButton(scene, body, "DailySpinButton", {-70, -240}, {380, 170}, kBlue,
-                          MenuIcon::Wheel, "spin", 40);
+                          MenuIcon::Wheel, "spin", 32);
   On(spin, menu, [](Menu& m) { m.MainDailySpinBtn(); });
   auto& free = HomeButton(scene, body, "FreeCoinsButton", {330, -240}, {380, 170},
-                          Color::Hex(0xb7791f), MenuIcon::Coin, "freecoins", 40);
+                          Color::Hex(0xb7791f), MenuIcon::Coin, "freecoins", 32);
   On(free, menu, [](Menu& m) { m.MainFreeMoneyBtn(); });
   auto& settings = HomeButton(scene, body, "SettingsButton", {730, -240}, {380, 170}, kSlate,
-                              MenuIcon::Gear, "settings", 40);
+                              MenuIcon::Gear, "settings", 32);
   On(settings, menu, [](Menu& m) { m.MainSettingsBtn(); });
 
   auto& invite = HomeButton(scene, body, "InviteButton", {-70, -430}, {380, 130}, kSlate,
@@ -367,15 +377,15 @@ void BuildLobby(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   Label(scene, &body->gameObject().transform(), "Opponent", "opponent", kCenter, {x, 300},
         {440, 70}, 44);
   // 7 find match.
-  Button& find = TextButton(scene, body, "FindMatchButton", kCenter, {0, -330}, {470, 130}, kGreen,
-                            "findmatch", 52);
+  Button& find = TextButton(scene, body, "FindMatchButton", kCenter, {0, -330}, {560, 130}, kGreen,
+                            "findmatch", 42);
   On(find, menu, [](Menu& m) { m.PlayOnlineFindMatchBtn(); });
   // 8 the searching panel: 0 spinner, 1 text, 2 cancel.
   GameObject& panel = UiNode(scene, "SearchingPanel", body, kCenter, {0, -300}, {560, 420});
   AddPanel(panel, kNavy, true);
   GameObject& spinner = UiNode(scene, "Spinner", &panel.transform(), kCenter, {0, 110}, {120, 120});
   AddImage(spinner, MenuIconSprite(MenuIcon::Wheel), kGold);
-  Label(scene, &panel.transform(), "Text", "searching", kCenter, {0, -10}, {520, 90}, 40);
+  Label(scene, &panel.transform(), "Text", "searching", kCenter, {0, -10}, {520, 120}, 40);
   Button& cancel = TextButton(scene, &panel.transform(), "CancelButton", kCenter, {0, -135},
                               {320, 110}, kRed, "cancel", 46);
   On(cancel, menu, [](Menu& m) { m.PlayOnlineCancelMatchBtn(); });
@@ -462,12 +472,12 @@ ShopParts BuildShop(Scene& scene, Transform* body, const Ref<Menu>& menu) {
                                           "tab.hairs"};
   for (int i = 0; i < 5; ++i) {
     GameObject& b = UiNode(scene, Named("Tab", i), &tabs.transform(), kCenter,
-                           {-440.f + 220.f * float(i), 0}, {210, 92});
+                           {-440.f + 220.f * float(i), 0}, {216, 92});
     Image& img = AddImage(b, i == 0 ? activeTab : passiveTab, Color::White(), true);
     img.type = ImageType::Sliced;
     img.border = Vec4(24, 24, 24, 24);
     Button& button = b.AddComponent<Button>();
-    Label(scene, &b.transform(), "Label", kTabKeys[i], kStretch, {0, 0}, {-16, -8}, 34);
+    Label(scene, &b.transform(), "Label", kTabKeys[i], kStretch, {0, 0}, {-10, -8}, 25);
     On(button, menu, [i](Menu& m) { m.CustomizeShowTab(i); });
   }
   // 1 the tabs with their pages.
@@ -628,7 +638,7 @@ void BuildLeaderboard(Scene& scene, Transform* body) {
   AddPanel(heads, kNavy);
   for (int c = 0; c < 8; ++c)
     Label(scene, &heads.transform(), Named("Col", c), kColumns[c],
-          {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {columnX(c) + width / 2, 0}, {columnW(c), 60}, 28,
+          {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {columnX(c) + width / 2, 0}, {columnW(c), 60}, 24,
           kGold, c == 0 ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter);
   GameObject& view = UiNode(scene, "ScrollView", body, kCenter, {0, -190}, {width, 640});
   AddImage(view, nullptr, Color(0, 0, 0, 0.35f), true);
