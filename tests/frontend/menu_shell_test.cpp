@@ -3,9 +3,13 @@
 #include <regex>
 #include <set>
 
+#include <sstream>
 #include "content/hair.h"
 #include "content/outfits.h"
+
+#include "app/driver.h"
 #include "frontend/language.h"
+#include "frontend/menu_exposure.h"
 #include "frontend/menu_harness.h"
 #include "match/offline.h"
 #include "platform/device.h"
@@ -335,6 +339,41 @@ TEST_F(MenuTest, ThePausePanelsYesLeavesTheMatchForTheMenu) {
   ASSERT_EQ(engine.scenes().ActiveSceneName(), "Menu");
   EXPECT_TRUE(Shown(0));
   EXPECT_EQ(Slot(menu().playerModelMenu.get(), 6), menu().shoes[4].get());
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST_F(MenuTest, TheDriversUiCommandListsTheHomeScreenAndItsButtonsPress) {
+  Load();
+  std::ostringstream out;
+  Driver driver(engine, out);
+  RegisterMenuExposure();
+  ASSERT_TRUE(driver.HandleLine(R"({"cmd":"ui"})"));
+  Json reply = Json::parse(out.str());
+  const Json& list = reply["value"];
+  const Json* settings = nullptr;
+  for (const Json& e : list)
+    if (e["path"] == "Canvas/Screens/Home/Body/SettingsButton") settings = &e;
+  ASSERT_TRUE(settings) << out.str().substr(0, 400);
+  EXPECT_EQ((*settings)["kind"], "button");
+  EXPECT_EQ((*settings)["text"], "Settings");
+  EXPECT_TRUE((*settings)["interactable"].get<bool>());
+  EXPECT_EQ((*settings)["rect"], Json::array({1500, 215, 380, 170}));
+  // Nothing of a hidden screen is listed.
+  for (const Json& e : list)
+    EXPECT_EQ(e["path"].get<std::string>().find("Screens/Settings"), std::string::npos);
+  // The handlers without a used object argument take none, or null.
+  out.str("");
+  EXPECT_TRUE(driver.HandleLine(R"({"cmd":"call","target":"Menu","op":"MainSettingsBtn"})"));
+  EXPECT_TRUE(
+      driver.HandleLine(R"({"cmd":"call","target":"Menu","op":"MainHomeBtn","args":[null]})"));
+  EXPECT_TRUE(Shown(0));
+  EXPECT_FALSE(
+      driver.HandleLine(R"({"cmd":"call","target":"Menu","op":"OpenScreen","args":["x"]})"));
 }
 
 }  // namespace
