@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "content/menu_music.h"
 #include "content/menu_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -26,6 +27,31 @@ double ResidentKiB() {
     if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
   return 0;
 }
+
+// The first menu of a process: the shared assets are made here (run it alone, with
+// --benchmark_filter=BM_FirstMenuSceneLoad, so no other benchmark has made them already).
+void BM_FirstMenuSceneLoad(benchmark::State& state) {
+  sk::Log::SetQuiet(true);
+  sk::Settings s;
+  s.internet = sk::Reachability::On;
+  sk::SetActiveSettings(s);
+  for (auto _ : state) {
+    sk::Engine engine;
+    engine.SetStore(std::make_unique<sk::MemoryStore>());
+    sk::content::RegisterMenuScene(engine.scenes());
+    LoadMenu(engine);
+  }
+}
+BENCHMARK(BM_FirstMenuSceneLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The two music tracks, made on the first menu load (run alone).
+void BM_FirstMenuMusic(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sk::content::MenuMusic1());
+    benchmark::DoNotOptimize(sk::content::MenuMusic2());
+  }
+}
+BENCHMARK(BM_FirstMenuMusic)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MenuSceneLoad(benchmark::State& state) {
   sk::Log::SetQuiet(true);

@@ -32,59 +32,86 @@ struct Track {
 enum class Voice { Sine, Triangle, Pluck, Pad };
 
 // A note starting at sample `from`, `len` samples long (plus its release), wrapped at the end.
-void Note(Track& t, size_t from, size_t len, float hz, float amp, Voice voice) {
+// The envelope decays by a constant factor per sample and the sine comes from a rotating
+// phasor (renormalised now and then), so the inner loop has no exp() or sin(): both tracks
+// are made while the first menu loads.
+template <Voice V>
+void NoteOf(Track& t, size_t from, size_t len, float hz, float amp) {
   const size_t n = t.s.size();
   const size_t release = size_t(0.08 * kRate);
   const size_t total = len + release;
-  const double step = double(hz) / kRate;
-  double phase = 0;
-  // A phasor for the sine voices: no sin() per sample.
-  const double w = kTwoPi * step;
-  double re = 1, im = 0;
-  const double cr = std::cos(w), ci = std::sin(w);
-  const float attack = voice == Voice::Pad ? 0.12f * kRate : 0.006f * kRate;
-  const float decay = voice == Voice::Pluck ? 0.22f * kRate : 0.5f * kRate;
+  const float step = hz / float(kRate);
+  float phase = 0;
+  const double w = kTwoPi * double(step);
+  float re = 1, im = 0;
+  const float cr = float(std::cos(w)), ci = float(std::sin(w));
+  const size_t attack = size_t((V == Voice::Pad ? 0.12 : 0.006) * kRate);
+  const float k = float(std::exp(-1.0 / ((V == Voice::Pluck ? 0.22 : 0.5) * kRate)));
+  const float floor = V == Voice::Pluck ? 0.f : 0.2f;  // the level a held note settles to
+  float decay = 0.8f;
+  const float invAttack = 1.f / float(attack), invRelease = 1.f / float(release);
+  float* s = t.s.data();
+  size_t at = from % n;
   for (size_t i = 0; i < total; ++i) {
     float env;
-    if (float(i) < attack)
-      env = float(i) / attack;
-    else if (voice == Voice::Pad)
+    if (i < attack) {
+      env = float(i) * invAttack;
+    } else if constexpr (V == Voice::Pad) {
       env = 1;
-    else
-      env = std::exp(-(float(i) - attack) / decay) * 0.8f + 0.2f * (voice == Voice::Pluck ? 0 : 1);
-    if (i >= len) env *= 1.f - float(i - len) / float(release);
-    float v;
-    switch (voice) {
-      case Voice::Sine:
-      case Voice::Pad:
-        v = float(im) + (voice == Voice::Pad ? 0.3f * float(re * im * 2) : 0.f);
-        break;
-      case Voice::Triangle:
-        v = float(4 * std::fabs(phase - 0.5) - 1);
-        break;
-      case Voice::Pluck:
-        v = float(4 * std::fabs(phase - 0.5) - 1) * 0.7f + float(im) * 0.3f;
-        break;
+    } else {
+      env = decay + floor;
+      decay *= k;
     }
-    t.s[(from + i) % n] += amp * env * v;
+    if (i >= len) env *= 1.f - float(i - len) * invRelease;
+    float v;
+    if constexpr (V == Voice::Sine)
+      v = im;
+    else if constexpr (V == Voice::Pad)
+      v = im + 0.6f * re * im;  // a touch of the octave
+    else if constexpr (V == Voice::Triangle)
+      v = 4 * std::fabs(phase - 0.5f) - 1;
+    else
+      v = (4 * std::fabs(phase - 0.5f) - 1) * 0.7f + im * 0.3f;
+    s[at] += amp * env * v;
+    if (++at == n) at = 0;
     phase += step;
     if (phase >= 1) phase -= 1;
-    const double nr = re * cr - im * ci;
+    const float nr = re * cr - im * ci;
     im = re * ci + im * cr;
     re = nr;
+    if ((i & 1023) == 1023) {
+      const float g = 1.f / std::sqrt(re * re + im * im);
+      re *= g;
+      im *= g;
+    }
   }
 }
 
-// Drums: a kick (a falling sine), a snare and a hat (noise bursts with their own filter).
-void Kick(Track& t, size_t from, float amp) {
-  const size_t n = t.s.size(), len = size_t(0.22 * kRate);
+void Note(Track& t, size_t from, size_t len, float hz, float amp, Voice voice) {
+  switch (voice) {
+    case Voice::Sine:
+      return NoteOf<Voice::Sine>(t, from, len, hz, amp);
+    case Voice::Triangle:
+      return NoteOf<Voice::Triangle>(t, from, len, hz, amp);
+    case Voice::Pluck:
+      return NoteOf<Voice::Pluck>(t, from, len, hz, amp);
+    case Voice::Pad:
+      return NoteOf<Voice::Pad>(t, from, len, hz, amp);
+  }
+}
+
+AudioClip KickDrum() {
+  AudioClip c;
+  c.sampleRate = kRate;
+  c.samples.resize(size_t(0.22 * kRate));
   double phase = 0;
-  for (size_t i = 0; i < len; ++i) {
+  for (size_t i = 0; i < c.samples.size(); ++i) {
     const double k = double(i) / kRate;
     const double hz = 45 + 90 * std::exp(-k * 30);
     phase += hz / kRate;
-    t.s[(from + i) % n] += amp * float(std::exp(-k * 14) * std::sin(kTwoPi * phase));
+    c.samples[i] = float(std::exp(-k * 14) * std::sin(kTwoPi * phase));
   }
+  return c;
 }
 
 AudioClip NoiseBurst(float seconds, uint64_t seed, float lowHz, float highHz) {
@@ -119,6 +146,8 @@ AudioClipPtr Make(const Song& song) {
   Track t;
   t.sixteenth = 60.0 / song.bpm / 4 * kRate;
   t.s.assign(t.Pos(song.bars * 16.0), 0.f);
+  const AudioClip kick = KickDrum();
+  AudioClip pads[4];
   const AudioClip hat = NoiseBurst(0.05f, song.seed + 1, 6000, 0);
   const AudioClip snare = NoiseBurst(0.18f, song.seed + 2, 900, 7000);
   Random r(song.seed);
@@ -128,8 +157,16 @@ AudioClipPtr Make(const Song& song) {
     const int root = song.bass[bar % 4];
     const double b0 = bar * 16.0;
     const bool intro = bar < 2, breakdown = bar >= 8 && bar < 10;
-    // The pad holds the chord through the bar.
-    for (int k = 0; k < 3; ++k) Note(t, t.Pos(b0), t.Pos(15.5), Hz(chord[k]), 0.045f, Voice::Pad);
+    // The pad holds the chord through the bar; each of the four chords is rendered once.
+    AudioClip& pad = pads[size_t(bar % 4)];
+    if (pad.samples.empty()) {
+      Track one;
+      one.sixteenth = t.sixteenth;
+      one.s.assign(t.Pos(16.0) + size_t(0.08 * kRate) + 1, 0.f);
+      for (int k = 0; k < 3; ++k) Note(one, 0, t.Pos(15.5), Hz(chord[k]), 0.045f, Voice::Pad);
+      pad.samples = std::move(one.s);
+    }
+    Hit(t, t.Pos(b0), pad, 1);
     // Bass on the beats and the "and" of three.
     for (double s : {0.0, 4.0, 8.0, 10.0, 12.0})
       Note(t, t.Pos(b0 + s), t.Pos(1.6), Hz(root), 0.22f, Voice::Triangle);
@@ -142,8 +179,8 @@ AudioClipPtr Make(const Song& song) {
     }
     if (!intro && !breakdown) {
       // Drums.
-      for (double s : {0.0, 8.0}) Kick(t, t.Pos(b0 + s), 0.5f);
-      if (bar % 4 == 3) Kick(t, t.Pos(b0 + 14), 0.35f);
+      for (double s : {0.0, 8.0}) Hit(t, t.Pos(b0 + s), kick, 0.5f);
+      if (bar % 4 == 3) Hit(t, t.Pos(b0 + 14), kick, 0.35f);
       for (double s : {4.0, 12.0}) Hit(t, t.Pos(b0 + s), snare, 0.16f);
       for (int i = 0; i < 8; ++i) Hit(t, t.Pos(b0 + i * 2 + (i % 2 ? song.swing : 0)), hat, 0.05f);
     }
