@@ -314,8 +314,11 @@ TEST_F(MenuTest, AMatchReturnsToAWorkingMenuAndVisitsLeaveOneSocketManager) {
     Press(ButtonReading("Training"));
     ASSERT_EQ(engine.scenes().ActiveSceneName(), "Freekick") << visit;
     ASSERT_NE(Offline::Instance(), nullptr);
-    Offline::Instance()->MenuBtn();
-    Frames(2);
+    Frames(30);
+    Offline::Instance()->MatchOver();
+    Frames(120);
+    Press("MatchResult/ResultCanvas/MenuButton");
+    Frames(1);
     ASSERT_EQ(engine.scenes().ActiveSceneName(), "Menu") << visit;
     EXPECT_NE(Menu::Instance(), nullptr);
   }
