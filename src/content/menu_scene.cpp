@@ -180,6 +180,18 @@ ScreenParts NewScreen(Scene& scene, Transform* screens, const std::string& name,
   return {&root, &header.transform(), &body.transform()};
 }
 
+// Turns its object steadily while shown (the search's spinner). Not a tween, so the buttons'
+// tween guard lets the cancel button act.
+class Spin : public Behaviour {
+ public:
+  float degreesPerSecond = -180;
+  void LateUpdate() override {
+    Vec3 e = transform().localEulerAngles();
+    e.z += degreesPerSecond * Time::deltaTime();
+    transform().SetLocalEulerAngles(e);
+  }
+};
+
 // [SECTION] The stage and the figures
 
 // Shows each figure only while its screen is open.
@@ -381,11 +393,12 @@ void BuildLobby(Scene& scene, Transform* body, const Ref<Menu>& menu) {
                             "findmatch", 42);
   On(find, menu, [](Menu& m) { m.PlayOnlineFindMatchBtn(); });
   // 8 the searching panel: 0 spinner, 1 text, 2 cancel.
-  GameObject& panel = UiNode(scene, "SearchingPanel", body, kCenter, {0, -300}, {560, 420});
+  GameObject& panel = UiNode(scene, "SearchingPanel", body, kCenter, {0, -300}, {440, 420});
   AddPanel(panel, kNavy, true);
   GameObject& spinner = UiNode(scene, "Spinner", &panel.transform(), kCenter, {0, 110}, {120, 120});
   AddImage(spinner, MenuIconSprite(MenuIcon::Wheel), kGold);
-  Label(scene, &panel.transform(), "Text", "searching", kCenter, {0, -10}, {520, 120}, 40);
+  spinner.AddComponent<Spin>();
+  Label(scene, &panel.transform(), "Text", "searching", kCenter, {0, -10}, {410, 120}, 40);
   Button& cancel = TextButton(scene, &panel.transform(), "CancelButton", kCenter, {0, -135},
                               {320, 110}, kRed, "cancel", 46);
   On(cancel, menu, [](Menu& m) { m.PlayOnlineCancelMatchBtn(); });
