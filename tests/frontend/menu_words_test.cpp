@@ -93,6 +93,18 @@ TEST(MenuWords, EveryRowHasSixWordsAndTheLanguagesDiffer) {
   EXPECT_EQ(Language::WordFor(words, -1), "Training");
 }
 
+TEST_F(MenuTest, AStoredAvatarOutOfRangeShowsTheLastAvatarAndSaysSoOnce) {
+  store->SetInt("firstTime", 1);
+  store->SetInt("language", 1);
+  store->SetInt("avatar", 999);
+  Load();
+  EXPECT_EQ(menu().userPhotoImg->sprite, menu().opponentAvatars.back());
+  menu().UpdatePerson();
+  int lines = 0;
+  for (const std::string& l : Log::TakeRecent()) lines += l.find("'avatar'") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
 TEST_F(MenuTest, AStoredLanguageOutOfRangeShowsEnglishLabels) {
   store->SetInt("firstTime", 1);
   store->SetInt("language", 17);
