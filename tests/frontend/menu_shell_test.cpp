@@ -1,6 +1,5 @@
 // The menu shell: first run, screens, the settings toggles and the click, languages, the
 // connection-problem screen, dressing the figures, and coming back from a match.
-#include <regex>
 #include <set>
 
 #include <sstream>
@@ -29,7 +28,10 @@ TEST_F(MenuTest, FirstRunWritesTheStartingProfileAndShowsItOnTheHomeScreen) {
   EXPECT_EQ(store->GetInt("testLevel0", 0), 1);
   for (TextKey list : {kUniforms, kShorts, kSocks, kHairs, kShoes}) EXPECT_EQ(p.Get(list), "0,");
   const std::string name = p.Get(kUsername);
-  ASSERT_TRUE(std::regex_match(name, std::regex("User[0-9]{6}"))) << name;
+  // "User" and six digits (no std::regex: g++ 12 warns wrongly inside it under the sanitizers).
+  ASSERT_EQ(name.size(), 10u) << name;
+  ASSERT_EQ(name.substr(0, 4), "User") << name;
+  for (char c : name.substr(4)) ASSERT_TRUE(c >= '0' && c <= '9') << name;
   const int n = std::stoi(name.substr(4));
   EXPECT_GE(n, 111111);
   EXPECT_LT(n, 999999);
