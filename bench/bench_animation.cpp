@@ -1,16 +1,16 @@
 // Animation and skinning costs per frame: the keeper's pose bake and the animator update.
 #include <benchmark/benchmark.h>
 
-#include "platform/animation.h"
-#include "platform/animation_system.h"
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/humanoid.h"
-#include "platform/physics.h"
-#include "platform/physics_world.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/transform.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/animation_system.h"
+#include "platform/anim/humanoid.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace sk {
 namespace {

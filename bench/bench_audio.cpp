@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/audio_system.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/synth.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/synth.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 
 namespace sk {
 namespace {

@@ -7,13 +7,13 @@
 #include "content/hair.h"
 #include "content/outfits.h"
 #include "content/sounds.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/mesh.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh_renderer.h"
+#include "platform/anim/animation.h"
+#include "platform/asset/mesh.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace {
 

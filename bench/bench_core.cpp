@@ -6,12 +6,12 @@
 #include <string>
 #include <system_error>
 
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/routine.h"
-#include "platform/sqlite_store.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/routine.h"
+#include "platform/store/sqlite_store.h"
 
 namespace sk {
 namespace {

@@ -10,9 +10,9 @@
 #include "app/autoplay.h"
 #include "content/match_scene.h"
 #include "match/offline.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/store.h"
 
 namespace {
 

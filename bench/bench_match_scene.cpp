@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "content/match_scene.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "content/match_scene.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/store.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "content/menu_music.h"
 #include "content/menu_scene.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "platform/store/store.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/cloth.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/mesh_shape.h"
-#include "platform/physics.h"
-#include "platform/physics_world.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/cloth.h"
+#include "platform/physics/mesh_shape.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 
 namespace sk {
 namespace {

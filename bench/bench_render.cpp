@@ -12,9 +12,9 @@
 
 #include "app/screenshot.h"
 #include "content/gallery.h"
-#include "platform/engine.h"
-#include "platform/render_backend_gl.h"
-#include "platform/window.h"
+#include "platform/core/engine.h"
+#include "platform/device/window.h"
+#include "platform/gl/render_backend_gl.h"
 
 namespace sk {
 namespace {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/graphic.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/graphic.h"
+#include "platform/core/tween.h"
 
 namespace sk {
 namespace {
@@ -33,9 +33,7 @@ void BM_TweenUpdate(benchmark::State& state) {
         break;
       case 1:
         again = [&t, seconds, &again] {
-          Tween::RotateAroundLocalZ(t, -1800, seconds)
-              .SetEase(TweenEase::OutBack)
-              .OnComplete(again);
+          Tween::RotateAroundLocalZ(t, -1800, seconds).SetEase(Ease::OutBack).OnComplete(again);
         };
         break;
       case 2:

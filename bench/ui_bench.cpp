@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/font.h"
-#include "platform/game_object.h"
-#include "platform/ui.h"
-#include "platform/ui_draw_list.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/font.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace sk {
 namespace {

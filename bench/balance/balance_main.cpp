@@ -19,10 +19,10 @@
 #include "app/autoplay.h"
 #include "content/match_scene.h"
 #include "match/offline.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/store/store.h"
 
 namespace {
 

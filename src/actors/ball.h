@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace sk {
 

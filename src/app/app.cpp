@@ -17,11 +17,12 @@
 #include "app/loops.h"
 #include "app/scenes.h"
 #include "match/match_fx.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/paths.h"
-#include "platform/sqlite_store.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/device/device.h"
+#include "platform/store/sqlite_store.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -113,7 +114,14 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
 
   EngineDesc desc;
   desc.seed = options.seed ? *options.seed : FreshSeed();
+  // Only a windowed run is heard. Headless and driven runs mix into the play record alone, so
+  // tests and scripts stay quiet and never wait on a sound card.
+  const bool windowed = !options.headless && options.drive.empty() && hooks.runWindowed;
+  const bool mute = options.mute || settings.audioMute;
+  desc.openAudioDevice = windowed && !mute;
   Engine engine(desc);
+  engine.audio().SetMasterVolume(settings.audioVolume);
+  engine.audio().SetMasterMute(mute);
   engine.SetStore(SqliteStore::Open(dataDir));
   RegisterScenes(engine);
   RegisterExposures();

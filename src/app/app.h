@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/options.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 namespace sk {
 

@@ -1,5 +1,6 @@
 // [SECTION] Lines in and out
 // [SECTION] Built-in commands: time, scenes, the profile, the log, script classes
+// [SECTION] Commands on the scene: the player's input and the objects
 #include "app/driver.h"
 
 #include <algorithm>
@@ -7,13 +8,19 @@
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <ostream>
 
-#include "platform/engine.h"
-#include "platform/exposure.h"
-#include "platform/log.h"
-#include "platform/store.h"
-#include "platform/ui_listing.h"
+#include "platform/core/engine.h"
+#include "platform/core/exposure.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/store/store.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_listing.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -35,6 +42,26 @@ Json FromReply(const ExposureReply& r, bool valueAlways) {
   if (!r.ok) return Driver::Error(r.error);
   if (!valueAlways && r.value.is_null()) return Driver::Ok();
   return Driver::Value(r.value);
+}
+
+// A number field of a command as a float, with the error to answer when it is missing.
+bool NumberField(const Json& c, const char* name, float& out, Json& error) {
+  auto it = c.find(name);
+  double v = it != c.end() && it->is_number() ? it->get<double>() : NAN;
+  if (!std::isfinite(v) || std::abs(v) > double(std::numeric_limits<float>::max())) {
+    error = Driver::Error(std::string("'") + name + "' must be a number");
+    return false;
+  }
+  out = float(v);
+  return true;
+}
+
+Json FromUi(const std::optional<std::string>& error) {
+  return error ? Driver::Error(*error) : Driver::Ok();
+}
+
+Json VecJson(Vec3 v) {
+  return Json::array({v.x, v.y, v.z});
 }
 
 }  // namespace
@@ -226,12 +253,63 @@ void Driver::AddBuiltInCommands() {
   // What a player sees: every visible UI element in draw order.
   AddCommand("ui", [](Driver& d, const Json&) { return Value(UiListing(d.engine())); });
 
-  // Served by the input, UI, renderer and autoplay code once they exist; they replace these.
-  for (const char* name : {"joystick", "pointer", "click", "screenshot", "autoplay"}) {
+  AddSceneCommands();
+
+  // Served by the renderer and autoplay code, which replace these at start-up.
+  for (const char* name : {"screenshot", "autoplay"}) {
     AddCommand(name, [name](Driver&, const Json&) {
       return Error(std::string("'") + name + "' is not available yet");
     });
   }
+}
+
+// [SECTION] Commands on the scene
+
+void Driver::AddSceneCommands() {
+  // Input goes through the same path as a mouse, a finger or a drag, so the game sees it at
+  // the next frame's first step.
+  AddCommand("joystick", [](Driver&, const Json& c) {
+    float x = 0, y = 0;
+    Json error;
+    if (!NumberField(c, "x", x, error) || !NumberField(c, "y", y, error)) return error;
+    return FromUi(UiDriver::Joystick(x, y));
+  });
+
+  AddCommand("pointer", [](Driver&, const Json& c) {
+    std::string phase;
+    float x = 0, y = 0;
+    Json error;
+    if (!TextField(c, "phase", phase, error) || !NumberField(c, "x", x, error) ||
+        !NumberField(c, "y", y, error))
+      return error;
+    return FromUi(UiDriver::Pointer(phase, x, y));
+  });
+
+  AddCommand("click", [](Driver&, const Json& c) {
+    std::string path;
+    Json error;
+    if (!TextField(c, "path", path, error)) return error;
+    return FromUi(UiDriver::Click(path));
+  });
+
+  // An object by name or path ("Ball", "Canvas/PauseButton"): an active one first, else an
+  // inactive one, in the active scene and then among the objects that outlive scene loads.
+  AddCommand("object", [](Driver& d, const Json& c) {
+    std::string name;
+    Json error;
+    if (!TextField(c, "name", name, error)) return error;
+    SceneManager& scenes = d.engine().scenes();
+    GameObject* g = scenes.FindObject(name);
+    if (!g) g = scenes.ActiveScene().Find(name, true);
+    if (!g) g = scenes.PersistentScene().Find(name, true);
+    if (!g) return Error("no object '" + name + "'");
+    const Transform& t = g->transform();
+    Json value = {{"position", VecJson(t.position())},
+                  {"euler", VecJson(t.eulerAngles())},
+                  {"active", g->activeInHierarchy()}};
+    if (const auto* rb = g->GetComponent<Rigidbody>()) value["velocity"] = VecJson(rb->velocity());
+    return Value(std::move(value));
+  });
 }
 
 }  // namespace sk

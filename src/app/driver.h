@@ -6,7 +6,9 @@
 //   {"cmd":"call","target":CLASS,"op":NAME,"args":[...]}
 //   {"cmd":"get","target":CLASS,"field":NAME}   {"cmd":"set","target":CLASS,"field":NAME,"value":V}
 //   {"cmd":"ui"}   every visible UI element: path, kind, text, interactable, rect (canvas)
-//   joystick, pointer, click, screenshot, autoplay: added by the subsystems that serve them.
+//   {"cmd":"joystick","x":X,"y":Y}   {"cmd":"pointer","phase":"down|up|move","x":X,"y":Y}
+//   {"cmd":"click","path":"Canvas/..."}   {"cmd":"object","name":NAME or PATH}
+//   screenshot, autoplay: added by the subsystems that serve them.
 //
 // Answers: {"ok":true}, {"ok":true,"value":V} or {"ok":false,"error":"..."}; a command's "id",
 // when given, is echoed back. Lines reporting events on their own carry "event", never "ok".
@@ -62,6 +64,8 @@ class Driver {
   Json Dispatch(const Json& command);
   void Write(const Json& line);
   void AddBuiltInCommands();
+  /// joystick, pointer and click (as a player's input would come) and object.
+  void AddSceneCommands();
 
   Engine& engine_;
   std::ostream& out_;

@@ -1,9 +1,9 @@
 #include "app/engine_test_scene.h"
 
-#include "platform/engine.h"
-#include "platform/exposure.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/exposure.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 
 namespace sk {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 
 namespace sk {
 

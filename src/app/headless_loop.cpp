@@ -10,8 +10,8 @@
 #include "app/driver.h"
 #include "app/loops.h"
 #include "app/screenshot.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace sk {
 

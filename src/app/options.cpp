@@ -93,6 +93,8 @@ OptionsResult ParseOptions(int argc, const char* const* argv) {
       ok = flag(o.profileDump);
     } else if (name == "--autoplay") {
       ok = flag(o.autoplay);
+    } else if (name == "--mute") {
+      ok = flag(o.mute);
     } else if (name == "--seconds") {
       ok = seconds(o.seconds);
     } else if (name == "--at") {
@@ -160,6 +162,7 @@ Options:
   --scene NAME           start in scene NAME (default: Menu)
   --drive FILE|-         run automation commands (JSON lines) from FILE or stdin
   --autoplay             a built-in player plays every shot and keeper turn
+  --mute                 no sound this run (a window opens no audio device)
   --screenshot FILE      save a screenshot to FILE (PNG) ...
   --at SECONDS           ... after this much game time
   --profile-dump         print the stored profile as one JSON object and exit

@@ -14,6 +14,8 @@ struct AppOptions {
   bool profileDump = false;
   /// A built-in player takes every shot and keeper turn.
   bool autoplay = false;
+  /// No sound this run, whatever the settings say.
+  bool mute = false;
   std::optional<double> seconds;  // stop after this much game time
   std::optional<int64_t> frames;  // stop after this many frames
   std::optional<uint64_t> seed;   // none: a fresh seed each run

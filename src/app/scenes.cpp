@@ -7,7 +7,8 @@
 #include "content/menu_scene.h"
 #include "frontend/menu_exposure.h"
 #include "match/match_exposure.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "stadium/stadium_exposure.h"
 
 namespace sk {
 
@@ -22,6 +23,7 @@ void RegisterExposures() {
   RegisterEngineTestProbeExposure();
   RegisterMatchExposure();
   RegisterMenuExposure();
+  RegisterStadiumExposure();
 }
 
 }  // namespace sk

@@ -1,11 +1,11 @@
 #include "app/screenshot.h"
 
 #include "app/driver.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_backend_gl.h"
-#include "platform/ui_draw_list.h"
-#include "platform/window.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/device/window.h"
+#include "platform/gl/render_backend_gl.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace sk {
 

@@ -7,10 +7,10 @@
 #include "app/app.h"
 #include "app/loops.h"
 #include "app/screenshot.h"
-#include "platform/app_state.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_backend_gl.h"
+#include "platform/core/app_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gl/render_backend_gl.h"
 
 namespace sk {
 

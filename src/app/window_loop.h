@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/device/window.h"
 
 namespace sk {
 

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
 
 namespace sk::content {
 

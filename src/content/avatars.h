@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/texture.h"
+#include "platform/asset/texture.h"
 
 namespace sk::content {
 

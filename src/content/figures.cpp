@@ -28,19 +28,21 @@
 #include "content/hair.h"
 #include "content/meshes.h"
 #include "content/textures.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/material.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/transform.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace sk::content {
 
-using layout::kBallRadius;
-using layout::kGoalHeight;
-using layout::kGoalWidth;
+using namespace pitch;
+
+using pitch::kBallRadius;
+using pitch::kGoalHeight;
+using pitch::kGoalWidth;
 
 // [SECTION] Run-up geometry
 

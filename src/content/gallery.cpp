@@ -12,20 +12,20 @@
 #include <cmath>
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/humanoid.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/material.h"
-#include "platform/primitives.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/humanoid.h"
+#include "platform/asset/primitives.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
 
 namespace sk::content {
 

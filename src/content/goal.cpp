@@ -2,21 +2,22 @@
 
 #include <string>
 
+#include "actors/goal_net.h"
 #include "content/meshes.h"
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/textures.h"
 #include "match/offline.h"
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "match/pitch.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
 
 namespace sk::content {
 
-using namespace layout;
+using namespace pitch;
 
 namespace {
 
@@ -46,7 +47,9 @@ void Pole(Scene& scene, Transform& parent, Vec3 base, bool crossbar) {
   auto& c = pole.AddComponent<CapsuleCollider>(kPostRadius, length);
   c.SetCenter(crossbar ? Vec3(0) : Vec3(0, length * 0.5f, 0));
   c.SetMaterial({0.55f, 0.3f, 0});
-  pole.AddComponent<AudioSource>().clip = Sounds().post;
+  auto& ring = pole.AddComponent<AudioSource>();
+  ring.clip = Sounds().post;
+  ring.volume = mix::kPost;
 }
 
 }  // namespace
@@ -69,8 +72,8 @@ GoalParts BuildGoal(Scene& scene) {
   Pole(scene, *r, {-postX, 0, postZ}, false);
   Pole(scene, *r, {0, kGoalHeight + kPostRadius, postZ}, true);
 
-  // The net: white mesh on the back, sides and roof, with solid panels behind it that stop
-  // the ball (the net itself is only for looks).
+  // The net: white mesh on the sides and roof (the back is cloth, content/goal_net), with
+  // solid panels behind it that stop the ball (the net itself is only for looks).
   const float backZ = kGoalLineZ - kNetDepth - 0.1f;
   const float netH = kGoalHeight + 0.05f;
   auto net = std::make_shared<Mesh>();
@@ -78,29 +81,33 @@ GoalParts BuildGoal(Scene& scene) {
   MeshBuilder nb(*net);
   const float tile = 0.15f;  // one net cell
   auto uv = [&](float a, float b) { return Vec2(a / tile, b / tile); };
-  Vec3 bl{-postX, 0, backZ}, br{postX, 0, backZ}, tl{-postX, netH, backZ}, tr{postX, netH, backZ};
+  // The drawn sides and roof end where the cloth back hangs, in front of the solid back.
+  const float netBackZ = backZ + kNetClothRoom;
+  Vec3 bl{-postX, 0, netBackZ}, br{postX, 0, netBackZ}, tl{-postX, netH, netBackZ},
+      tr{postX, netH, netBackZ};
   Vec3 fbl{-postX, 0, postZ}, fbr{postX, 0, postZ}, ftl{-postX, netH, postZ},
       ftr{postX, netH, postZ};
-  float w = 2 * postX, d = postZ - backZ;
+  float w = 2 * postX, d = postZ - backZ, drawnD = postZ - netBackZ;
   // Each panel twice, once per side, so the net reads from both cameras.
-  for (Vec3 n : {Vec3(0, 0, 1), Vec3(0, 0, -1)})
-    nb.Quad(bl, br, tr, tl, n, uv(0, 0), uv(w, 0), uv(w, netH), uv(0, netH));
   for (Vec3 n : {Vec3(1, 0, 0), Vec3(-1, 0, 0)}) {
-    nb.Quad(bl, fbl, ftl, tl, n, uv(0, 0), uv(d, 0), uv(d, netH), uv(0, netH));
-    nb.Quad(br, fbr, ftr, tr, n, uv(0, 0), uv(d, 0), uv(d, netH), uv(0, netH));
+    nb.Quad(bl, fbl, ftl, tl, n, uv(0, 0), uv(drawnD, 0), uv(drawnD, netH), uv(0, netH));
+    nb.Quad(br, fbr, ftr, tr, n, uv(0, 0), uv(drawnD, 0), uv(drawnD, netH), uv(0, netH));
   }
   for (Vec3 n : {Vec3(0, 1, 0), Vec3(0, -1, 0)})
-    nb.Quad(tl, tr, ftr, ftl, n, uv(0, 0), uv(w, 0), uv(w, d), uv(0, d));
+    nb.Quad(tl, tr, ftr, ftl, n, uv(0, 0), uv(w, 0), uv(w, drawnD), uv(0, drawnD));
   // Stanchions at the back corners.
   nb.Cylinder(0.03f, netH, 6, Trs(bl));
   nb.Cylinder(0.03f, netH, 6, Trs(br));
   GameObject& netObj = Obj(scene, "Net", r);
   AddMesh(netObj, net, TransparentMaterial(NetTexture(), Color::White(), "Net"));
 
+  // A net takes the ball's pace and drops it: the panels give no rebound whatever the ball's
+  // own bounciness, and grip it hard so it does not run along them and back out.
   GameObject& backing = Obj(scene, "NetBacking", r);
+  PhysicMaterial netMaterial{0, 1, 0.2f, BounceCombine::Minimum};
   auto solid = [&](const char* name, Vec3 c, Vec3 s) {
     GameObject& g = Obj(scene, name, &backing.transform(), c);
-    g.AddComponent<BoxCollider>(s).SetMaterial({0.1f, 0.9f, 0.2f});
+    g.AddComponent<BoxCollider>(s).SetMaterial(netMaterial);
   };
   solid("NetBack", {0, netH * 0.5f, backZ - 0.1f}, {w + 0.4f, netH + 0.2f, 0.2f});
   solid("NetLeft", {postX + 0.1f, netH * 0.5f, (backZ + postZ) * 0.5f}, {0.2f, netH + 0.2f, d});
@@ -130,10 +137,17 @@ GoalParts BuildGoal(Scene& scene) {
 
   // The net trigger: inside the goal, behind the line.
   const float netFront = kGoalLineZ - 0.25f;
-  parts.netTrigger = Ref<Transform>(
-      Trigger(scene, "GoalNet", r, {0, kGoalHeight * 0.5f, (netFront + backZ) * 0.5f},
-              {kGoalWidth - 0.05f, kGoalHeight - 0.03f, netFront - backZ}, "GoalNet")
-          .transform());
+  const Vec3 netSize{kGoalWidth - 0.05f, kGoalHeight - 0.03f, netFront - backZ};
+  GameObject& netTrigger = Trigger(
+      scene, "GoalNet", r, {0, kGoalHeight * 0.5f, (netFront + backZ) * 0.5f}, netSize, "GoalNet");
+  parts.netTrigger = Ref<Transform>(netTrigger.transform());
+  // The net holds what is in it. Its pocket is the trigger's own box, grown towards the line
+  // by a ball's radius: the ball slows only once it touches the trigger, so the goal has been
+  // seen, and a ball that barely rolls over the line still counts.
+  GoalNet& pocket = netTrigger.AddComponent<GoalNet>();
+  pocket.size = netSize + Vec3(0, 0, kBallRadius);
+  pocket.center = Vec3(0, 0, 0.5f * kBallRadius);
+  pocket.drag = 6;
 
   // Out triggers: beside and above the goal past the line, and behind the net.
   GameObject& outs = Obj(scene, "OutTriggers", r);

@@ -3,7 +3,7 @@
 // around and behind it, and the keeper's nine zone markers.
 #pragma once
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace sk {
 class Scene;

@@ -16,14 +16,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/material.h"
-#include "platform/mesh.h"
-#include "platform/random.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/transform.h"
+#include "platform/asset/mesh.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 
 namespace sk::content {
 

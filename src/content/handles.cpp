@@ -1,6 +1,6 @@
 #include "content/handles.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace sk::content {
 

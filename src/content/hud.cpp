@@ -3,35 +3,16 @@
 #include <string>
 
 #include "content/avatars.h"
+#include "content/hud_words.h"
+#include "content/match_hud.h"
 #include "content/textures.h"
 #include "content/ui_build.h"
-#include "content/words.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 
 namespace sk::content {
 
 namespace {
-
-struct HudWords {
-  const char* leave;
-  const char* yes;
-  const char* no;
-  const char* keeperHint;
-  const char* strikerHint;
-  const char* aim;
-  const char* curve;
-  const char* shoot;
-  const char* opponent;
-};
-
-// The HUD's words, from the game's one words table.
-HudWords WordsFor(int language) {
-  auto w = [language](const char* key) { return Word(key, language).c_str(); };
-  return {w("match.leave"),       w("yes"),       w("no"),          w("match.keeperHint"),
-          w("match.strikerHint"), w("match.aim"), w("match.curve"), w("match.shoot"),
-          w("opponent")};
-}
 
 const Color kNavy = Color(0.05f, 0.1f, 0.2f, 0.88f);
 const Color kGold = Color::Hex(0xffc72c);
@@ -56,7 +37,7 @@ GameObject& NamePlate(Scene& scene, GameObject& strip, const char* name, float x
 }  // namespace
 
 HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
-  const HudWords w = WordsFor(language);
+  const HudWords& w = WordsFor(language);
   HudParts hud;
   GameObject& canvas = UiNode(scene, "Canvas", nullptr, kStretch, {0, 0}, {0, 0});
   canvas.AddComponent<Canvas>();
@@ -128,15 +109,22 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   GameObject& curveLabel = UiNode(scene, "Label", &sliderObj.transform(), kTop, {0, 56}, {440, 50});
   AddTextChild(scene, curveLabel, w.curve, 34, Color(1, 1, 1, 0.9f));
 
-  // screens[0]:3 and :4 — who does what this turn.
+  // screens[0]:3 and :4 — who does what this turn. Each holds its hint as child 0, which the
+  // HUD script shows only while the control it names is live.
   GameObject& keeperHint =
       UiNode(scene, "KeeperHint", &screen.transform(), kBottom, {0, 70}, {1100, 90});
-  AddPanel(keeperHint, kNavy);
-  AddTextChild(scene, keeperHint, w.keeperHint, 46, kGold);
+  GameObject& keeperText = UiNode(scene, "Hint", &keeperHint.transform(), kStretch, {0, 0}, {0, 0});
+  AddPanel(keeperText, kNavy);
+  AddTextChild(scene, keeperText, w.keeperHint, 46, kGold);
+  keeperText.SetActive(false);
   hud.detectGoalkeeper = Ref<GameObject>(keeperHint);
   GameObject& strikerHint =
       UiNode(scene, "StrikerHint", &screen.transform(), kBottom, {0, 24}, {760, 56});
-  AddTextChild(scene, strikerHint, w.strikerHint, 30, Color(1, 1, 1, 0.85f), false);
+  GameObject& strikerText =
+      UiNode(scene, "Hint", &strikerHint.transform(), kStretch, {0, 0}, {0, 0});
+  Text& strikerWords =
+      AddTextChild(scene, strikerText, w.strikerHintHoldCurve, 30, Color(1, 1, 1, 0.85f), false);
+  strikerText.SetActive(false);
   hud.detectFootballer = Ref<GameObject>(strikerHint);
 
   // canvas:1 — the pause panel.
@@ -178,6 +166,20 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   AddImage(pauseBtn, PauseIconSprite(), Color::White(), true);
   hud.pauseButtonButton = Ref<Button>(pauseBtn.AddComponent<Button>());
   hud.pauseButton = Ref<GameObject>(pauseBtn);
+
+  auto& director = screen.AddComponent<MatchHud>();
+  director.strikerHint = Ref<GameObject>(strikerText);
+  director.keeperHint = Ref<GameObject>(keeperText);
+  director.strikerHintText = Ref<Text>(strikerWords);
+  director.shootButton = hud.shootButton;
+  director.curveSlider = hud.curveSlider;
+  director.scoreStrip = Ref<RectTransform>(strip.GetComponent<RectTransform>());
+  director.keeperHintBox = Ref<RectTransform>(keeperHint.GetComponent<RectTransform>());
+  director.pauseButton = Ref<RectTransform>(pauseBtn.GetComponent<RectTransform>());
+  director.words = &w;
+  director.freekick = mode == MatchMode::Freekick;
+  director.test = mode == MatchMode::Test;
+  hud.director = Ref<MatchHud>(director);
 
   // Last: the curtain. The penalty match opens on its intro camera, so its curtain starts
   // hidden and clear; every other match opens by fading it out.

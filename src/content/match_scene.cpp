@@ -1,6 +1,5 @@
 // One builder for the four match scenes.
 //
-// [SECTION] Modes
 // [SECTION] Ball, path marker, arrow and glove
 // [SECTION] Free kicks
 // [SECTION] Thrown fruit
@@ -15,54 +14,34 @@
 #include "actors/ball.h"
 #include "actors/footballer.h"
 #include "actors/goal_keeper.h"
+#include "content/ambience.h"
 #include "content/avatars.h"
 #include "content/figures.h"
+#include "content/goal_net.h"
 #include "content/handles.h"
 #include "content/intro_camera.h"
 #include "content/meshes.h"
 #include "content/outfits.h"
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/stadium.h"
 #include "content/textures.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/store.h"
+#include "match/pitch.h"
+#include "platform/anim/animation.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/store/store.h"
+#include "platform/ui/event_system.h"
 
 namespace sk::content {
 
-using namespace layout;
-
-// [SECTION] Modes
-
-const char* SceneName(MatchMode mode) {
-  switch (mode) {
-    case MatchMode::Training:
-      return "Offline";
-    case MatchMode::Penalty:
-      return "Offline 1";
-    case MatchMode::Freekick:
-      return "Freekick";
-    case MatchMode::Test:
-      return "Test yourself";
-  }
-  return "Offline";
-}
-
-MatchMode ModeOf(std::string_view name) {
-  if (name == "Offline 1") return MatchMode::Penalty;
-  if (name == "Freekick") return MatchMode::Freekick;
-  if (name == "Test yourself") return MatchMode::Test;
-  return MatchMode::Training;
-}
+using namespace pitch;
 
 namespace {
 
@@ -107,7 +86,9 @@ BallParts BuildBall(Scene& scene, Transform* parent, Vec3 position) {
   ball.AddComponent<Rigidbody>(rd);
   auto& col = ball.AddComponent<SphereCollider>(kBallRadius);
   col.SetMaterial({0.62f, 0.5f, 0.02f});
-  ball.AddComponent<AudioSource>().clip = Sounds().kick;
+  auto& kick = ball.AddComponent<AudioSource>();
+  kick.clip = Sounds().kick;
+  kick.volume = mix::kKick;
 
   // :0 the aim arrow; its child 0 carries the arrow mesh with the power fill.
   GameObject& arrow = Obj(scene, "BallArrow", &ball.transform());
@@ -294,6 +275,28 @@ void WireGoalKeeper(MatchScene& m) {
   k.goalSides = m.goal.keeperMarks;
   k.startPos = kKeeperPos;
   k.startRot = Vec3(0);
+  for (BoxCollider* box : m.keeper->GetComponentsInChildren<BoxCollider>(true))
+    if (box->gameObject().name == "Glove")
+      box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
+}
+
+/// The keyboard's way to the HUD: Space holds the shoot button, Escape presses pause, the
+/// arrows and WASD move the aim stick, and Enter presses the focused button.
+void WireKeys(MatchScene& m) {
+  EventSystem& events = Engine::Get().events();
+  events.SetShortcut(Shortcut::Shoot, m.hud.shootButton);
+  events.SetShortcut(Shortcut::Pause, m.hud.pauseButtonButton);
+  events.SetJoystickShortcut(m.hud.joystick);
+  events.SetFocus(nullptr);
+  // One pointer (a mouse) must be able to aim and then press the shoot button, as the keys
+  // can: the stick stays where it is left, and each turn set-up centres it.
+  if (m.hud.joystick) m.hud.joystick->recentreOnRelease = false;
+  // Escape opens the pause panel; Enter then answers "No", the answer that loses nothing.
+  if (m.hud.pauseButtonButton) {
+    m.hud.pauseButtonButton->onClick.AddListener([no = m.hud.pauseNo] {
+      if (no) Engine::Get().events().SetFocus(no);
+    });
+  }
 }
 
 void WireOffline(MatchScene& m) {
@@ -358,6 +361,7 @@ void WireOffline(MatchScene& m) {
     m.hud.connectionClose->onClick.AddListener(call(&Offline::ConnectionProblemCloseBtn));
   if (m.result.rewardButton) m.result.rewardButton->onClick.AddListener(call(&Offline::Reward2X));
   if (m.result.menuButton) m.result.menuButton->onClick.AddListener(call(&Offline::MenuBtn));
+  WireKeys(m);
 }
 
 AudioSource& AudioChild(Scene& scene, Transform& parent, const char* name, AudioClipPtr clip,
@@ -393,12 +397,15 @@ const std::vector<FreekickSpot>& FreekickSpots() {
 
 MatchScene BuildMatchScene(Scene& scene) {
   MatchScene m;
+  // A scene of another name is built as training.
   m.mode = ModeOf(scene.name());
+  if (m.mode == MatchMode::None) m.mode = MatchMode::Training;
   const MatchMode mode = m.mode;
   const bool penalty = mode == MatchMode::Penalty, freekick = mode == MatchMode::Freekick;
 
   BuildStadium(scene);
   m.goal = BuildGoal(scene);
+  BuildGoalNet(scene, *m.goal.root);
 
   // The match camera, at the striker's view; the controller moves it every turn.
   GameObject& cam = scene.CreateObject("Main Camera");
@@ -414,7 +421,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   music.clip = Sounds().music;
   music.loop = true;
   music.playOnAwake = true;
-  music.volume = 0.3f;
+  music.volume = mix::kMusic;
   m.mainCamera = Ref<GameObject>(cam);
 
   // The intro camera: it outranks the match camera while its object is active.
@@ -432,23 +439,24 @@ MatchScene BuildMatchScene(Scene& scene) {
 
   GameObject& audio = scene.CreateObject("Audio");
   const MatchSounds& s = Sounds();
-  m.penaltySound =
-      Ref<AudioSource>(AudioChild(scene, audio.transform(), "PenaltySound", s.penalty, 0.8f));
-  m.announcer = Ref<AudioSource>(AudioChild(scene, audio.transform(), "Announcer", s.normalGoal));
-  m.startSound = Ref<AudioSource>(AudioChild(scene, audio.transform(), "StartSound", s.start));
-  m.firstPenalty =
-      Ref<AudioSource>(AudioChild(scene, audio.transform(), "FirstPenalty", s.firstPenalty));
-  m.crowdCheer = Ref<AudioSource>(AudioChild(scene, audio.transform(), "CrowdCheer", s.cheer));
-  m.whistle = Ref<AudioSource>(AudioChild(scene, audio.transform(), "Whistle", s.whistle));
-  AudioSource& ambience = AudioChild(scene, audio.transform(), "CrowdAmbience", s.crowd[0], 0.45f);
-  ambience.loop = true;
-  ambience.playOnAwake = true;
+  m.penaltySound = Ref<AudioSource>(
+      AudioChild(scene, audio.transform(), "PenaltySound", s.penalty, mix::kPenaltyWhistle));
+  m.announcer = Ref<AudioSource>(
+      AudioChild(scene, audio.transform(), "Announcer", s.normalGoal, mix::kAnnouncer));
+  m.startSound =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "StartSound", s.start, mix::kStart));
+  m.firstPenalty = Ref<AudioSource>(
+      AudioChild(scene, audio.transform(), "FirstPenalty", s.firstPenalty, mix::kAnnouncer));
+  m.crowdCheer =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "CrowdCheer", s.cheer, mix::kCheer));
+  m.whistle =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "Whistle", s.whistle, mix::kWhistle));
 
   // The striker: on its run-up spot, or at the start of the walk-in in the penalty match.
   GameObject& striker = BuildFigure(scene, "Striker", nullptr, FigureRole::Striker);
   if (penalty) {
     striker.transform().SetPosition(kWalkInStart);
-    Vec3 to = Vec3(0, 0, -41.6f) - kWalkInStart;
+    Vec3 to = pitch::kWalkInBallDrop - kWalkInStart;
     striker.transform().SetEulerAngles({0, std::atan2(to.x, to.z) * kRad2Deg, 0});
   } else {
     striker.transform().SetPosition(kStartPosL);
@@ -460,7 +468,24 @@ MatchScene BuildMatchScene(Scene& scene) {
   GameObject& keeper = BuildFigure(scene, "Keeper", nullptr, FigureRole::Keeper);
   keeper.transform().SetPosition(penalty ? kKeeperWalkInStart : kKeeperPos);
   if (penalty) keeper.transform().SetEulerAngles({0, -100, 0});
-  keeper.AddComponent<MeshCollider>().SetMaterial({0.35f, 0.5f, 0});
+  const PhysicMaterial keeperSkin{0.35f, 0.5f, 0};
+  keeper.AddComponent<MeshCollider>().SetMaterial(keeperSkin);
+  // The gloves are drawn larger than the body's hands: each gets a solid box of its drawn
+  // size, so a ball the picture shows on a glove meets it. The box rides a kinematic body, so
+  // a glove that swings into the ball between two steps sweeps into it and strikes it, rather
+  // than appearing round it.
+  for (MeshRenderer* g : keeper.GetComponentsInChildren<MeshRenderer>(true)) {
+    if (g->gameObject().name != "Glove" || !g->mesh || g->mesh->vertices.empty()) continue;
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const Vec3& v : g->mesh->vertices) lo = glm::min(lo, v), hi = glm::max(hi, v);
+    RigidbodyDesc rd;
+    rd.isKinematic = true;
+    rd.useGravity = false;
+    g->gameObject().AddComponent<Rigidbody>(rd);
+    auto& box = g->gameObject().AddComponent<BoxCollider>(hi - lo);
+    box.SetCenter(0.5f * (lo + hi));
+    box.SetMaterial(keeperSkin);
+  }
   // The "Goalkeeper" trigger rides on the hips, so it follows the dive.
   if (Transform* hips = Child(&keeper.transform(), {1})) {
     GameObject& t = Obj(scene, "KeeperTrigger", hips, {0, 0.15f, 0});
@@ -486,12 +511,13 @@ MatchScene BuildMatchScene(Scene& scene) {
   m.glove = Ref<Transform>(BuildGlove(scene));
   m.fruitSpawnPositions = Ref<Transform>(BuildFruitSpawns(scene));
   m.fruits = FruitPrefabs();
+  BuildAmbience(scene, mode, *bp.arrow);
   if (freekick) m.randomPositionParent = Ref<Transform>(BuildFreekickPositions(scene));
 
   // The words follow the stored language; a profile the menu never set up reads as English.
-  const int language = Engine::Get().store().HasKey("language") ? match_profile::Language() : 1;
+  const int language = match_profile::WordsLanguage();
   m.hud = BuildHud(scene, mode, language);
-  m.result = BuildResultScreen(scene, mode);
+  m.result = BuildResultScreen(scene, mode, language);
   m.matchResult = m.result.root;
 
   WireBall(m);

@@ -10,11 +10,11 @@
 
 #include "content/goal.h"
 #include "content/hud.h"
-#include "content/match_mode.h"
 #include "content/result_screen.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "match/pitch.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
 
 namespace sk {
 class Animator;

@@ -2,7 +2,7 @@
 // image colour) unless the picture has its own colours (the coin).
 #pragma once
 
-#include "platform/texture.h"
+#include "platform/asset/texture.h"
 
 namespace sk::content {
 

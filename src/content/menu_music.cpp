@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/random.h"
-#include "platform/synth.h"
+#include "platform/audio/synth.h"
+#include "platform/core/random.h"
 
 namespace sk::content {
 

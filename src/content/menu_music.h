@@ -2,7 +2,7 @@
 // (every note that rings past the end carries on at the start), and the menu's effects.
 #pragma once
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace sk::content {
 

@@ -26,7 +26,7 @@
 
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace sk {
 class GameObject;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/math.h"
-#include "platform/mesh.h"
+#include "platform/asset/mesh.h"
+#include "platform/core/math.h"
 
 namespace sk::content {
 

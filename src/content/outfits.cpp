@@ -12,10 +12,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/material.h"
-#include "platform/random.h"
-#include "platform/skinned_mesh_renderer.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/material.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace sk::content {
 

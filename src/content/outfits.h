@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/texture.h"
+#include "platform/asset/texture.h"
 
 namespace sk {
 

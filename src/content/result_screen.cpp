@@ -4,13 +4,15 @@
 
 #include "content/avatars.h"
 #include "content/figures.h"
+#include "content/hud_words.h"
 #include "content/meshes.h"
 #include "content/scene_util.h"
 #include "content/textures.h"
 #include "content/ui_build.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 
 namespace sk::content {
 
@@ -19,9 +21,24 @@ namespace {
 // The stage stands out of sight behind the far stand's roof line, lit by the same sun.
 constexpr Vec3 kStage{0, 0, 80};
 
+// The stage's own layer: the result camera draws it alone, so nothing of the pitch can show
+// through, however the depth buffer resolves the stage floor against the pitch's plane.
+constexpr int kResultLayer = 9;
+
+void SetLayerInChildren(Transform& t, int layer) {
+  t.gameObject().SetLayer(layer);
+  for (Transform* c : t.children()) SetLayerInChildren(*c, layer);
+}
+
 }  // namespace
 
-ResultParts BuildResultScreen(Scene& scene, MatchMode mode) {
+int ResultStageLayer() {
+  Layers::Define(kResultLayer, "ResultStage");
+  return kResultLayer;
+}
+
+ResultParts BuildResultScreen(Scene& scene, MatchMode mode, int language) {
+  const HudWords& words = WordsFor(language);
   ResultParts parts;
   GameObject& root = scene.CreateObject("MatchResult");
   parts.root = Ref<GameObject>(root);
@@ -34,6 +51,7 @@ ResultParts BuildResultScreen(Scene& scene, MatchMode mode) {
   camera.depth = 20;
   camera.fieldOfView = 38;
   camera.backgroundColor = Color::Hex(0x0b1e3f);
+  camera.cullingMask = 1 << ResultStageLayer();
   auto podium = std::make_shared<Mesh>();
   MeshBuilder pb(*podium);
   pb.Cylinder(0.75f, 0.3f, 20, Trs({-1.7f, 0, 0}));
@@ -52,6 +70,9 @@ ResultParts BuildResultScreen(Scene& scene, MatchMode mode) {
     bot.transform().SetPosition(kStage + Vec3(1.7f, 0.3f, 0));
     bot.transform().SetEulerAngles({0, 180, 0});
   }
+
+  // Everything before the panel is the stage and its figures.
+  for (Transform* c : r->children()) SetLayerInChildren(*c, ResultStageLayer());
 
   // The panel, on a canvas of its own above the HUD.
   GameObject& panel = UiNode(scene, "ResultCanvas", r, kStretch, {0, 0}, {0, 0});
@@ -74,7 +95,8 @@ ResultParts BuildResultScreen(Scene& scene, MatchMode mode) {
     goals("BotGoals", 160, "0", 130);
     GameObject& opName =
         UiNode(scene, "OpponentName", &info.transform(), kTop, {180, -40}, {360, 70});
-    AddTextChild(scene, opName, "Bot", 44);
+    // Training draws no handle: the same word as the score strip's.
+    AddTextChild(scene, opName, words.opponent, 44);
     GameObject& opAv =
         UiNode(scene, "OpponentAvatar", &info.transform(), kTop, {180, -130}, {170, 170});
     AddImage(UiNode(scene, "Image", &opAv.transform(), kStretch, {0, 0}, {0, 0}), BallIconSprite());

@@ -8,9 +8,9 @@
 // button and the menu button.
 #pragma once
 
-#include "content/match_mode.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "match/pitch.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 class GameObject;
@@ -24,6 +24,9 @@ struct ResultParts {
   Ref<Button> rewardButton, menuButton;
 };
 
-ResultParts BuildResultScreen(Scene& scene, MatchMode mode);
+/// Builds the result screen hidden; `language` picks the panel's words.
+ResultParts BuildResultScreen(Scene& scene, MatchMode mode, int language);
+/// The layer of the result stage and its figures, the only layer the result camera draws.
+int ResultStageLayer();
 
 }  // namespace sk::content

@@ -1,9 +1,9 @@
 #include "content/scene_util.h"
 
 #include "content/textures.h"
-#include "platform/game_object.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/render/renderer.h"
 
 namespace sk::content {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/mesh.h"
-#include "platform/texture.h"
+#include "platform/asset/mesh.h"
+#include "platform/asset/texture.h"
+#include "platform/core/math.h"
+#include "platform/render/material.h"
 
 namespace sk {
 class GameObject;

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/synth.h"
+#include "platform/audio/synth.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 #ifndef SPOTKICK_VOICES_DIR
 #define SPOTKICK_VOICES_DIR ""

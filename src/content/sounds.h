@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace sk::content {
 
@@ -50,6 +50,23 @@ AudioClipPtr PenaltyLine();
 /// "FirstPenalty", "Penalty". Loads the line's WAV from `voicesDir`, or makes the stand-in
 /// when the file is missing or unreadable; null for an unknown name. Not cached.
 AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir);
+
+/// The match's mix: the volume of each source, used where the builders make them. The crowd
+/// and the music are a low, steady bed; the kick, the woodwork and the whistles ring out over
+/// it; the cheer stays under the announcer so his line is understood. Peaks that still add up
+/// past full scale are caught by the mixer's limiter.
+namespace mix {
+inline constexpr float kKick = 0.8f;
+inline constexpr float kPost = 0.9f;
+inline constexpr float kBoard = 0.75f;
+inline constexpr float kWhistle = 0.7f;
+inline constexpr float kPenaltyWhistle = 0.6f;
+inline constexpr float kStart = 0.8f;
+inline constexpr float kCheer = 0.5f;
+inline constexpr float kAnnouncer = 1.0f;
+inline constexpr float kCrowd = 0.6f;
+inline constexpr float kMusic = 0.2f;
+}  // namespace mix
 
 /// Every match sound in one place, for the scene builders.
 struct MatchSounds {

@@ -1,7 +1,7 @@
 // [SECTION] Pitch and markings
 // [SECTION] Stands and crowd
 // [SECTION] Boards
-// [SECTION] Floodlights, sky and fog
+// [SECTION] Floodlights and sky
 #include "content/stadium.h"
 
 #include <array>
@@ -9,21 +9,23 @@
 #include <iterator>
 #include <string>
 
+#include "content/board_frames.h"
 #include "content/meshes.h"
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/textures.h"
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "match/pitch.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
+#include "stadium/board.h"
 
 namespace sk::content {
 
-using namespace layout;
+using namespace pitch;
 
 namespace {
 
@@ -229,6 +231,7 @@ void AddBoard(Scene& scene, Transform& parent, Vec3 pos, float yaw, int design) 
   board.AddComponent<BoxCollider>(size).SetCenter({0, size.y * 0.5f, 0});
   auto& as = board.AddComponent<AudioSource>();
   as.clip = Sounds().board;
+  as.volume = mix::kBoard;
   // Child 0 the frame, child 1 the face that animated boards change.
   static MeshPtr frame = BoxMesh({size.x, size.y, size.z}, {0, size.y * 0.5f, 0});
   static MeshPtr face = QuadMesh(size.x - 0.1f, size.y - 0.1f);
@@ -236,9 +239,11 @@ void AddBoard(Scene& scene, Transform& parent, Vec3 pos, float yaw, int design) 
           LitMaterial(WhiteTexture(), Color::Hex(0x22262e), "BoardFrame"));
   AddMesh(Obj(scene, "Face", &board.transform(), {0, size.y * 0.5f, -size.z * 0.5f - 0.01f}), face,
           UnlitMaterial(BoardTexture(design), Color::White(), "BoardFace"));
+  // Neighbouring boards play different animations.
+  board.AddComponent<Board>().boardAnimTex = BoardAnimation(design);
 }
 
-// [SECTION] Floodlights, sky and fog
+// [SECTION] Floodlights and sky
 
 // The four towers (`lamps` false) or their glowing faces.
 MeshPtr FloodlightMesh(bool lamps) {
@@ -286,11 +291,6 @@ Transform& BuildStadium(Scene& scene) {
 
   RenderSettings& rs = scene.renderSettings;
   rs.skyColor = Color::Hex(0x5aa0ea);
-  rs.fog = true;
-  rs.fogMode = FogMode::Linear;
-  rs.fogColor = Color(0.74f, 0.83f, 0.93f, 1);
-  rs.fogStartDistance = 70;
-  rs.fogEndDistance = 280;
   rs.ambientLight = Color(0.48f, 0.5f, 0.55f, 1);
   rs.sunDirection = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
   rs.sunColor = Color(1, 0.97f, 0.9f, 1);

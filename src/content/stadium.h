@@ -1,5 +1,6 @@
 // The stadium around the shoot-out: the striped pitch with its markings, the stands with a
-// crowd in team colours, advertising boards named "Board", floodlights, sky and fog.
+// crowd in team colours, animated advertising boards named "Board", floodlights and sky. The fog
+// is each match scene's own (content/ambience).
 #pragma once
 
 namespace sk {
@@ -9,7 +10,7 @@ class Transform;
 
 namespace sk::content {
 
-/// Builds the stadium as one root object ("Stadium") and sets the scene's sky, light and fog.
+/// Builds the stadium as one root object ("Stadium") and sets the scene's sky and light.
 /// Returns the transform of the board row behind the goal (the boards the ball can reach).
 Transform& BuildStadium(Scene& scene);
 

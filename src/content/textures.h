@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "platform/asset/texture.h"
+#include "platform/core/math.h"
 
 namespace sk::content {
 

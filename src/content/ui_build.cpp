@@ -1,8 +1,8 @@
 #include "content/ui_build.h"
 
 #include "content/textures.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 
 namespace sk::content {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/math.h"
-#include "platform/texture.h"
-#include "platform/ui.h"
+#include "platform/asset/texture.h"
+#include "platform/core/math.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 class GameObject;

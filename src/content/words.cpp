@@ -5,9 +5,9 @@
 #include <map>
 
 #include "frontend/language.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui.h"
 
 namespace sk::content {
 
@@ -91,7 +91,10 @@ const Row kRows[] = {
     {"yes", {"Evet", "Yes", "Ja", "Да", "Oui", "Sì"}},
     {"no", {"Hayır", "No", "Nein", "Нет", "Non", "No"}},
     {"match.keeperHint", {"Kaleye dokun ve atla!", "Tap the goal to dive!", "Tippe aufs Tor, um zu springen!", "Коснись ворот, чтобы прыгнуть!", "Touche le but pour plonger !", "Tocca la porta per tuffarti!"}},
-    {"match.strikerHint", {"Nişan al, falso ver, basılı tut ve şut çek", "Aim, bend it, hold to shoot", "Zielen, anschneiden, halten zum Schießen", "Целься, закручивай, держи для удара", "Vise, brosse, maintiens pour tirer", "Mira, dai l'effetto, tieni premuto per tirare"}},
+    {"match.strikerHint.holdCurve", {"Nişan al, falso ver, basılı tut ve şut çek", "Aim, bend it, hold to shoot", "Zielen, anschneiden, halten zum Schießen", "Целься, закручивай, держи для удара", "Vise, brosse, maintiens pour tirer", "Mira, dai l'effetto, tieni premuto per tirare"}},
+    {"match.strikerHint.hold", {"Nişan al, basılı tut ve şut çek", "Aim, hold to shoot", "Zielen, halten zum Schießen", "Целься, держи для удара", "Vise, maintiens pour tirer", "Mira, tieni premuto per tirare"}},
+    {"match.strikerHint.tapCurve", {"Nişan al, falso ver, dokun ve şut çek", "Aim, bend it, tap to shoot", "Zielen, anschneiden, tippen zum Schießen", "Целься, закручивай, коснись для удара", "Vise, brosse, touche pour tirer", "Mira, dai l'effetto, tocca per tirare"}},
+    {"match.strikerHint.tap", {"Nişan al, dokun ve şut çek", "Aim, tap to shoot", "Zielen, tippen zum Schießen", "Целься, коснись для удара", "Vise, touche pour tirer", "Mira, tocca per tirare"}},
     {"match.aim", {"NİŞAN", "AIM", "ZIELEN", "ЦЕЛЬ", "VISER", "MIRA"}},
     {"match.curve", {"FALSO", "CURVE", "EFFET", "ФАЛЬШ", "EFFET", "EFFETTO"}},
     {"match.shoot", {"ŞUT", "SHOOT", "SCHUSS", "УДАР", "TIR", "TIRO"}},

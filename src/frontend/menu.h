@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/texture.h"
+#include "platform/asset/texture.h"
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace sk {
 

@@ -5,10 +5,10 @@
 
 #include "frontend/language.h"
 #include "frontend/menu.h"
-#include "platform/exposure.h"
-#include "platform/game_object.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/core/exposure.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 

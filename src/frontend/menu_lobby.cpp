@@ -3,11 +3,11 @@
 #include <string>
 
 #include "frontend/menu.h"
-#include "platform/device.h"
-#include "platform/game_object.h"
-#include "platform/store.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/device/device.h"
+#include "platform/store/store.h"
+#include "platform/ui/ui.h"
 #include "profile/profile.h"
 
 namespace sk {

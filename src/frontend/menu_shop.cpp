@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "frontend/menu.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/store.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/store/store.h"
+#include "platform/ui/ui.h"
 #include "profile/profile.h"
 
 namespace sk {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "frontend/menu.h"
-#include "platform/device.h"
-#include "platform/game_object.h"
-#include "platform/settings.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/core/game_object.h"
+#include "platform/core/settings.h"
+#include "platform/core/transform.h"
+#include "platform/core/tween.h"
+#include "platform/device/device.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 
@@ -51,8 +51,7 @@ void Menu::DailySpinBtn(Button* btn) {
   // From the present angle p the wheel turns a - 360 + p degrees backwards, so it rests at -a.
   float p = std::fmod(wheel->localEulerAngles().z, 360.f);
   if (p < 0) p += 360;
-  Tween::RotateAroundLocalZ(*wheel, -(float(a) - 360.f + p), kSpinSeconds)
-      .SetEase(TweenEase::OutBack);
+  Tween::RotateAroundLocalZ(*wheel, -(float(a) - 360.f + p), kSpinSeconds).SetEase(Ease::OutBack);
 }
 
 void Menu::MainFreeMoneyBtn() {

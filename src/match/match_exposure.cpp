@@ -7,14 +7,14 @@
 #include "actors/footballer.h"
 #include "actors/goal_keeper.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/exposure.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/exposure.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "platform/graphic.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "platform/core/graphic.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/core/tween.h"
+#include "platform/ui/input.h"
 
 namespace sk::match_fx {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace sk {
 

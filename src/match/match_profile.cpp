@@ -1,7 +1,7 @@
 #include "match/match_profile.h"
 
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/store/store.h"
 #include "profile/profile.h"
 
 namespace sk::match_profile {
@@ -24,6 +24,9 @@ bool MusicOff() {
 }
 int32_t Language() {
   return Int(kLanguage);
+}
+int32_t WordsLanguage() {
+  return P().Has(kLanguage) ? Language() : 1;
 }
 int32_t Striker() {
   return Int(kStriker);

@@ -17,19 +17,21 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/routine.h"
-#include "platform/texture.h"
+#include "match/pitch.h"
+#include "platform/asset/texture.h"
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/material.h"
 
 namespace sk {
 
 class Animator;
+class Button;
 class Camera;
 class GameObject;
 class Image;
@@ -50,13 +52,6 @@ inline constexpr const char* kGoalZones[9] = {"LeftDown",  "LeftMid",  "LeftUp",
                                               "MidDown",   "MidMid",   "MidUp",
                                               "RightDown", "RightMid", "RightUp"};
 
-/// Scene names; the mode of a match is the active scene's name.
-inline constexpr std::string_view kSceneTraining = "Offline";
-inline constexpr std::string_view kScenePenalty = "Offline 1";
-inline constexpr std::string_view kSceneFreekick = "Freekick";
-inline constexpr std::string_view kSceneTest = "Test yourself";
-inline constexpr std::string_view kSceneMenu = "Menu";
-
 class Offline : public Behaviour {
  public:
   Offline();
@@ -67,6 +62,8 @@ class Offline : public Behaviour {
 
   // --- Fields, in declaration order. Designer fields are wired by the scene builder. ---
   Status status = Status::NONE;
+  /// The kind of match, from the scene's name when the controller comes alive.
+  MatchMode mode = MatchMode::None;
   Ref<GameObject> ball;
   Ref<GameObject> goalkeeper;
   Ref<GameObject> footballer;
@@ -158,7 +155,14 @@ class Offline : public Behaviour {
   /// Bends the path by `val` and lays the path dots out on it.
   void RefreshCurve(float val);
   static Vec3 CalculateCurve(float t, Vec3 p0, Vec3 p1, Vec3 p2);
+  /// The striker's controls take input: the player's shot is set up and waits (status
+  /// READY, or the first free kick, which is taken with the status still NONE). Before that,
+  /// during the intro of "Offline 1" in particular, the stick, the slider and the shoot button
+  /// accept nothing.
+  bool StrikerControlsLive() const;
+  /// Ignored while the striker's controls are not live.
   void ShootBtnDown();
+  /// Ignored while the striker's controls are not live.
   void ShootBtnUp();
   /// Commits a shot (the player's or the bot's): aim ray, turn change, run-up.
   void ShootBtn();
@@ -201,7 +205,10 @@ class Offline : public Behaviour {
   static std::string ConnectionMessage(int type, int language);
 
  private:
-  bool InScene(std::string_view name) const;
+  Ref<Button> shootButton;  // found at Start in the shot controls
+
+  /// Makes the stick, the slider and the shoot button answer to input or not.
+  void SetControlsInteractable(bool on);
   Transform* Curtain() const;
   Transform* Screen(std::initializer_list<int> path) const;
   void SetControlsActive(bool on);

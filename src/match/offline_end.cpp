@@ -6,12 +6,13 @@
 #include "match/match_fx.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/renderer.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 
@@ -63,6 +64,12 @@ void Offline::CommonEndSetup() {
   SetActive(footballer, false);
   SetActive(goalkeeper, false);
   SetActive(matchResult, true);
+  // Enter on the result screen presses its last button, the way back to the menu that needs
+  // no advert, so the keyboard alone can leave.
+  if (matchResult) {
+    std::vector<Button*> buttons = matchResult->GetComponentsInChildren<Button>(true);
+    if (!buttons.empty()) Engine::Get().events().SetFocus(Ref<Button>(buttons.back()));
+  }
 }
 
 void Offline::DressModel(Transform* root, bool player) {
@@ -153,7 +160,7 @@ void Offline::MatchOver() {
   DressModel(playerModel, true);
   DressModel(botModel, false);
   ShowPlayerOnPanel(panel);
-  if (InScene(kScenePenalty) || InScene(kSceneFreekick)) {
+  if (mode == MatchMode::Penalty || mode == MatchMode::Freekick) {
     SetText(panel, {0, 0, 3, 0}, NameAt(opponentNameID));
     if (Transform* t = Child(panel, {0, 0, 4, 0}))
       if (auto* img = t->GetComponent<Image>())

@@ -6,12 +6,12 @@
 #include "match/match_fx.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 
@@ -64,7 +64,7 @@ void Offline::GoalieGlove(Vec3 point) {
 void Offline::Goal(const std::string& gfside) {
   if (goal) return;
   goal = true;
-  const bool match = InScene(kScenePenalty) || InScene(kSceneFreekick);
+  const bool match = mode == MatchMode::Penalty || mode == MatchMode::Freekick;
   if (match) {
     if (!gfside.empty() && match_profile::SoundOn() && announcerAS) {
       // The Turkish announcer has two special lines for the top corners.
@@ -137,7 +137,7 @@ int Offline::TestTarget() {
 
 Routine Offline::RestartGameCoro() {
   // 1. The shot plays out: kick, flight, dive, goal or out.
-  const bool match = InScene(kScenePenalty) || InScene(kSceneFreekick);
+  const bool match = mode == MatchMode::Penalty || mode == MatchMode::Freekick;
   co_await WaitForSeconds(match ? 7.f : 5.f);
 
   // 2. No more dives for this shot.
@@ -177,7 +177,7 @@ Routine Offline::RestartGameCoro() {
         SetLamp(kBotRow, i, lampEmpty);
       }
     }
-    if (InScene(kSceneTest)) {
+    if (mode == MatchMode::Test) {
       if (myGoal >= TestTarget()) {
         LevelPassed();
         return;

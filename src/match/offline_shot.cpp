@@ -7,24 +7,20 @@
 #include "match/match_fx.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 
+using namespace pitch;
+
 namespace {
 
-constexpr float kMaxSideways = 30;   // degrees at a full sideways push
-constexpr float kMaxElevation = 20;  // degrees at a full upward push
 constexpr float kDotStep = 0.0625f;  // 1/16: seventeen dots from start to end point
-constexpr float kBasePower = 13;     // power of an empty bar, world units per second
-constexpr float kPowerRange = 14;    // added by a full bar
-constexpr float kTestPower = 20;     // "Test yourself" has no power bar
-constexpr float kRunUpSpeed = 2;     // world units per second
 constexpr float kDotReach = 1.9f;    // horizontal distance at which the next dot is taken
 constexpr float kZoomFrom = 32, kZoomTo = 23, kZoomSeconds = 1;
 
@@ -33,13 +29,15 @@ constexpr float kZoomFrom = 32, kZoomTo = 23, kZoomSeconds = 1;
 // [SECTION] Every frame: aiming, the power bar, the run-up
 
 void Offline::Update() {
+  SetControlsInteractable(StrikerControlsLive());
+
   // Aiming runs through the run-up, so the path follows the stick until the kick.
   if (!shoot && isFootballer && joystick) {
     const Vec2 d = joystick->Direction();
     arrowEuler.y = d.x * kMaxSideways;
     // The stick only raises the aim; letting it come back lowers it again.
     if (d.y >= 0) arrowEuler.x = d.y * kMaxElevation;
-    if (InScene(kSceneFreekick)) {
+    if (mode == MatchMode::Freekick) {
       if (ballArrow) ballArrow->SetLocalEulerAngles(Vec3(arrowEuler.x, arrowEuler.y + 180, 0));
       const float ballYaw = ball ? ball->transform().eulerAngles().y : 0;
       if (ballDots) ballDots->SetEulerAngles(Vec3(-arrowEuler.x, ballYaw + arrowEuler.y, 0));
@@ -87,7 +85,7 @@ void Offline::RefreshCurve(float val) {
   Transform* middle = Child(ballDots.get(), {1, 1});
   Transform* end = Child(ballDots.get(), {1, 2});
   if (!dots || !start || !middle || !end) return;
-  const float k = InScene(kSceneFreekick) ? 5.f : 1.5f;
+  const float k = pitch::CurveReach(mode);
   Vec3 m = middle->localPosition();
   middle->SetLocalPosition(Vec3(k * val, m.y, m.z));
   const Vec3 p0 = start->localPosition(), p1 = middle->localPosition(), p2 = end->localPosition();
@@ -102,14 +100,28 @@ Vec3 Offline::CalculateCurve(float t, Vec3 p0, Vec3 p1, Vec3 p2) {
 
 // [SECTION] Press, release and the commit
 
+bool Offline::StrikerControlsLive() const {
+  if (!isFootballer) return false;
+  return status == Status::READY || (status == Status::NONE && mode == MatchMode::Freekick);
+}
+
+void Offline::SetControlsInteractable(bool on) {
+  if (joystick) joystick->interactable = on;
+  if (ballSlider) ballSlider->interactable = on;
+  if (shootButton) shootButton->interactable = on;
+}
+
 void Offline::ShootBtnDown() {
-  if (InScene(kSceneTest)) return;
+  // A press before the turn is set up would kick the ball the striker is still carrying in.
+  if (!StrikerControlsLive()) return;
+  if (mode == MatchMode::Test) return;
   setShootPower = true;
   increaseShoot = true;
 }
 
 void Offline::ShootBtnUp() {
-  if (!InScene(kSceneTest)) {
+  if (!StrikerControlsLive()) return;
+  if (mode != MatchMode::Test) {
     setShootPower = false;
     increaseShoot = false;
     // The power is the fill shown at the moment of release, rising or falling.
@@ -152,7 +164,7 @@ void Offline::ShootBtn() {
   if (footballerAnimator) {
     const char* state = "LRun";
     if (isFootballer) {
-      if (!InScene(kSceneFreekick) && match_profile::Striker() != 0) state = "RRun";
+      if (mode != MatchMode::Freekick && match_profile::Striker() != 0) state = "RRun";
     } else {
       Footballer* f = footballer ? footballer->GetComponent<Footballer>() : nullptr;
       if (f && f->botStriker != 0) state = "RRun";
@@ -160,7 +172,7 @@ void Offline::ShootBtn() {
     footballerAnimator->Play(state);
   }
   // 8.
-  myTime = InScene(kSceneTest) ? true : !myTime;
+  myTime = mode == MatchMode::Test ? true : !myTime;
 }
 
 void Offline::OnUpdateFoV(float val) {

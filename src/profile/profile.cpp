@@ -8,9 +8,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/store.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/store/store.h"
 
 namespace sk {
 

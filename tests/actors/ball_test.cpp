@@ -4,7 +4,7 @@
 #include <string>
 
 #include "match/match_harness.h"
-#include "platform/audio_system.h"
+#include "platform/audio/audio_system.h"
 
 namespace sk {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "match/match_harness.h"
-#include "platform/audio_system.h"
-#include "platform/renderer.h"
+#include "platform/audio/audio_system.h"
+#include "platform/render/renderer.h"
 
 namespace sk {
 namespace {

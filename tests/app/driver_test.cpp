@@ -6,9 +6,13 @@
 
 #include "app/engine_test_scene.h"
 #include "app/scenes.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/store/store.h"
 
 namespace sk {
 namespace {
@@ -101,6 +105,41 @@ TEST_F(DriverTest, CallGetAndSetReachTheScriptClass) {
             Driver::Value(Json::parse("[1.0,2.0,3.0]")));
 }
 
+TEST_F(DriverTest, ObjectAnswersPoseActiveFlagAndBodyVelocity) {
+  engine.scenes().Register("Bodies", [](Scene& s) {
+    GameObject& ball = s.CreateObject("Ball");
+    ball.transform().SetPosition(Vec3(1, 2, 3));
+    SphereCollider& c = ball.AddComponent<SphereCollider>();
+    c.SetRadius(0.11f);
+    RigidbodyDesc d;
+    d.useGravity = false;
+    ball.AddComponent<Rigidbody>(d).SetVelocity(Vec3(0, 0, -20));
+    GameObject& canvas = s.CreateObject("Canvas");
+    GameObject& sign = s.CreateObject("Sign", &canvas.transform());
+    sign.transform().SetEulerAngles(Vec3(0, 90, 0));
+    sign.SetActive(false);
+  });
+  ASSERT_EQ(Send(R"({"cmd":"load","scene":"Bodies"})"), Driver::Ok());
+  Json ball = Send(R"({"cmd":"object","name":"Ball"})");
+  ASSERT_TRUE(ball["ok"].get<bool>()) << ball;
+  const Json& v = ball["value"];
+  EXPECT_TRUE(v["active"].get<bool>());
+  ASSERT_EQ(v["velocity"].size(), 3u);
+  EXPECT_NEAR(v["velocity"][2].get<double>(), -20, 1e-3);
+  // A frame later the body has carried the ball on, and the answer follows it.
+  const double z0 = v["position"][2].get<double>();
+  EXPECT_EQ(Send(R"({"cmd":"frames","n":6})"), Driver::Ok());
+  Json later = Send(R"({"cmd":"object","name":"Ball"})")["value"];
+  EXPECT_LT(later["position"][2].get<double>(), z0 - 1);
+
+  // By path, inactive, without a body: no velocity.
+  Json sign = Send(R"({"cmd":"object","name":"Canvas/Sign"})");
+  ASSERT_TRUE(sign["ok"].get<bool>()) << sign;
+  EXPECT_FALSE(sign["value"]["active"].get<bool>());
+  EXPECT_NEAR(sign["value"]["euler"][1].get<double>(), 90, 1e-3);
+  EXPECT_FALSE(sign["value"].contains("velocity"));
+}
+
 TEST_F(DriverTest, LogAnswersTheLinesSinceTheLastAsk) {
   Log::TakeRecent();
   Log::Info("kick-off");
@@ -150,9 +189,17 @@ TEST_F(DriverTest, EveryBadLineGetsAnErrorAndTheRunGoesOn) {
       {R"({"cmd":"get","target":"EngineTestProbe"})", "'field' must be a non-empty text"},
       {R"({"cmd":"set","target":"EngineTestProbe","field":"position","value":[0,0,0]})",
        "field 'position' on 'EngineTestProbe' is read-only"},
-      {R"({"cmd":"joystick","x":0.5,"y":0})", "'joystick' is not available yet"},
-      {R"({"cmd":"pointer","phase":"down","x":1,"y":1})", "'pointer' is not available yet"},
-      {R"({"cmd":"click","path":"Canvas/Play"})", "'click' is not available yet"},
+      {R"({"cmd":"joystick","x":0.5,"y":0})", "no active joystick"},
+      {R"({"cmd":"joystick","x":0.5})", "'y' must be a number"},
+      {R"({"cmd":"joystick","x":"left","y":0})", "'x' must be a number"},
+      {R"({"cmd":"pointer","phase":"press","x":1,"y":1})",
+       "pointer phase must be down, up or move"},
+      {R"({"cmd":"pointer","x":1,"y":1})", "'phase' must be a non-empty text"},
+      {R"({"cmd":"pointer","phase":"down","x":1e300,"y":1})", "'x' must be a number"},
+      {R"({"cmd":"click","path":"Canvas/Play"})", "Canvas/Play not found"},
+      {R"({"cmd":"click"})", "'path' must be a non-empty text"},
+      {R"({"cmd":"object","name":"Nobody"})", "no object 'Nobody'"},
+      {R"({"cmd":"object"})", "'name' must be a non-empty text"},
       {R"({"cmd":"screenshot","path":"a.png"})", "'screenshot' is not available yet"},
       {R"({"cmd":"autoplay"})", "'autoplay' is not available yet"},
   };

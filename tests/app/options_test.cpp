@@ -41,6 +41,8 @@ TEST(OptionsTest, EveryOptionIsUnderstoodInBothForms) {
   EXPECT_DOUBLE_EQ(*o.screenshotAt, 3);
   EXPECT_TRUE(Parse({"--help"}).options.help);
   EXPECT_TRUE(Parse({"--profile-dump"}).options.profileDump);
+  EXPECT_TRUE(Parse({"--mute"}).options.mute);
+  EXPECT_FALSE(Parse({"--headless"}).options.mute);
 }
 
 TEST(OptionsTest, MistakesAreReportedWithoutGuessing) {
@@ -76,7 +78,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
   std::string help = UsageText();
   for (const char* name :
        {"--help", "--headless", "--seconds", "--frames", "--seed", "--data-dir", "--config",
-        "--scene", "--drive", "--autoplay", "--screenshot", "--at", "--profile-dump"})
+        "--scene", "--drive", "--autoplay", "--mute", "--screenshot", "--at", "--profile-dump"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

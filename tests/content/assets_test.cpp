@@ -15,20 +15,23 @@
 #include "content/handles.h"
 #include "content/outfits.h"
 #include "content/sounds.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/transform.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace sk::content {
 namespace {
 
-using layout::kBallRadius;
-using layout::kGoalLineZ;
-using layout::kPenaltySpot;
+using pitch::kBallRadius;
+using pitch::kDropBallEvent;
+using pitch::kGoalLineZ;
+using pitch::kKickEvent;
+using pitch::kPenaltySpot;
+using pitch::kRunUpSpeed;
 
 class AssetsTest : public ::testing::Test {
  protected:

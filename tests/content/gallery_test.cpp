@@ -12,17 +12,17 @@
 
 #include "app/screenshot.h"
 #include "content/gallery.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/gl_leak_guard.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/render_backend_gl.h"
-#include "platform/renderer.h"
-#include "platform/ui.h"
-#include "platform/ui_driver.h"
-#include "platform/window.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/device/window.h"
+#include "platform/gl/render_backend_gl.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_driver.h"
+#include "support/gl_leak_guard.h"
 
 namespace sk {
 namespace {

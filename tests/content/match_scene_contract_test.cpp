@@ -16,23 +16,21 @@
 #include "content/match_scene.h"
 #include "content/outfits.h"
 #include "match/offline.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/store/store.h"
+#include "platform/ui/ui.h"
 
 namespace sk {
 namespace {
-
-using content::MatchMode;
 
 // What a path must lead to.
 enum Need : unsigned {
@@ -126,7 +124,7 @@ class MatchSceneContract : public ::testing::TestWithParam<MatchMode> {
     Log::SetQuiet(true);
     engine = std::make_unique<Engine>();
     content::RegisterMatchScenes(engine->scenes());
-    engine->LoadSceneNow(content::SceneName(GetParam()));
+    engine->LoadSceneNow(SceneName(GetParam()));
     engine->Frame(1.f / 60.f);  // every script has started
     o = Offline::Instance();
     ASSERT_NE(o, nullptr);
@@ -397,6 +395,8 @@ INSTANTIATE_TEST_SUITE_P(AllModes, MatchSceneContract,
                                return std::string("Freekick");
                              case MatchMode::Test:
                                return std::string("TestYourself");
+                             case MatchMode::None:
+                               break;
                            }
                            return std::string("Unknown");
                          });

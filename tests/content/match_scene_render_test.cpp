@@ -10,14 +10,14 @@
 
 #include "content/match_scene.h"
 #include "match/offline.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/gl_leak_guard.h"
-#include "platform/log.h"
-#include "platform/render_backend_gl.h"
-#include "platform/scene.h"
-#include "platform/ui_draw_list.h"
-#include "platform/window.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/device/window.h"
+#include "platform/gl/render_backend_gl.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui_draw_list.h"
+#include "support/gl_leak_guard.h"
 
 namespace sk {
 namespace {

@@ -10,11 +10,11 @@
 #include "app/app.h"
 #include "app/scenes.h"
 #include "app/screenshot.h"
-#include "platform/engine.h"
-#include "platform/gl_leak_guard.h"
-#include "platform/log.h"
-#include "platform/render_backend_gl.h"
-#include "platform/window.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/device/window.h"
+#include "platform/gl/render_backend_gl.h"
+#include "support/gl_leak_guard.h"
 
 namespace sk {
 namespace {

@@ -3,8 +3,8 @@
 #include "content/handles.h"
 #include "frontend/menu_harness.h"
 #include "match/offline.h"
-#include "platform/device.h"
-#include "platform/renderer.h"
+#include "platform/device/device.h"
+#include "platform/render/renderer.h"
 
 namespace sk {
 namespace {

@@ -11,9 +11,9 @@
 #include "frontend/menu_exposure.h"
 #include "frontend/menu_harness.h"
 #include "match/offline.h"
-#include "platform/device.h"
-#include "platform/renderer.h"
-#include "platform/tween.h"
+#include "platform/core/tween.h"
+#include "platform/device/device.h"
+#include "platform/render/renderer.h"
 
 namespace sk {
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "frontend/menu_harness.h"
-#include "platform/device.h"
-#include "platform/renderer.h"
+#include "platform/device/device.h"
+#include "platform/render/renderer.h"
 
 namespace sk {
 namespace {

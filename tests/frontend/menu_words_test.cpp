@@ -6,7 +6,7 @@
 #include "content/words.h"
 #include "frontend/language.h"
 #include "frontend/menu_harness.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 
 namespace sk {
 namespace {

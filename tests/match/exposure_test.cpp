@@ -7,7 +7,7 @@
 
 #include "match/match_exposure.h"
 #include "match/match_harness.h"
-#include "platform/exposure.h"
+#include "platform/core/exposure.h"
 
 namespace sk {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "match/match_harness.h"
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 
 namespace sk {
 namespace {

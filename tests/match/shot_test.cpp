@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "match/match_harness.h"
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 
 namespace sk {
 namespace {

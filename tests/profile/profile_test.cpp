@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/store.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/store/store.h"
 
 namespace sk {
 namespace {

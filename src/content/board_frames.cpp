@@ -1,0 +1,185 @@
+#include "content/board_frames.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "content/textures.h"
+
+namespace sk::content {
+
+namespace {
+
+constexpr int kW = 256, kH = 32;
+constexpr float kScale = 3;  // font pixels are 3 texels: 21 texels tall
+constexpr float kTextY = (kH - 7 * kScale) * 0.5f;
+
+struct Colours {
+  Color bg, fg, accent;
+};
+
+Colours Hex(unsigned bg, unsigned fg, unsigned accent) {
+  return {Color::Hex(bg), Color::Hex(fg), Color::Hex(accent)};
+}
+
+/// A frame with the board's trim: accent bars along the top and bottom edges.
+TexturePtr Frame(const std::string& name, int i, const Colours& c) {
+  auto t = MakeTexture(kW, kH, c.bg, name + std::to_string(i));
+  Painter p(*t);
+  p.Rect(0, 0, kW, 3, c.accent);
+  p.Rect(0, kH - 3, kW, kH, c.accent);
+  return t;
+}
+
+void Centred(Painter& p, const std::string& words, Color c, float dx = 0) {
+  float w = Painter::TextWidth(words, kScale);
+  p.Text(words, (kW - w) * 0.5f + dx, kTextY, kScale, c);
+}
+
+// A slogan scrolling right to left, wrapping round: one loop in `frames` steps.
+std::vector<TexturePtr> Scroll(const std::string& name, const std::string& words, int frames,
+                               Colours c) {
+  std::vector<TexturePtr> out;
+  const float loop = float(kW);
+  for (int i = 0; i < frames; ++i) {
+    auto t = Frame(name, i, c);
+    Painter p(*t);
+    float x = -loop * float(i) / float(frames);
+    Centred(p, words, c.fg, x);
+    Centred(p, words, c.fg, x + loop);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// The slogan flashing: colours swapped on alternate frames, the trim lit in between.
+std::vector<TexturePtr> Flash(const std::string& name, const std::string& words, Colours c) {
+  std::vector<TexturePtr> out;
+  const Colours looks[] = {c, {c.accent, c.bg, c.fg}, c, {c.fg, c.bg, c.accent}};
+  for (int i = 0; i < 4; ++i) {
+    auto t = Frame(name, i, looks[i]);
+    Painter p(*t);
+    Centred(p, words, looks[i].fg);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// Chevrons marching towards the slogan from both ends.
+std::vector<TexturePtr> Chevrons(const std::string& name, const std::string& words, int frames,
+                                 Colours c) {
+  std::vector<TexturePtr> out;
+  for (int i = 0; i < frames; ++i) {
+    auto t = Frame(name, i, c);
+    Painter p(*t);
+    Centred(p, words, c.fg);
+    for (int k = 0; k < 3; ++k) {
+      float off = 6 + float(k) * 14 + 14 * float(i) / float(frames);
+      Color col = k == i * 3 / frames ? c.accent : c.fg;
+      // ">" on the left and "<" on the right, pointing at the slogan.
+      for (float side : {-1.f, 1.f}) {
+        float x = side < 0 ? off : kW - off, tip = x - side * 6;
+        p.Line({x, 9}, {tip, 16}, 2.5f, col);
+        p.Line({tip, 16}, {x, 23}, 2.5f, col);
+      }
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A band of light sweeping across the slogan.
+std::vector<TexturePtr> Sweep(const std::string& name, const std::string& words, int frames,
+                              Colours c) {
+  std::vector<TexturePtr> out;
+  for (int i = 0; i < frames; ++i) {
+    auto t = Frame(name, i, c);
+    Painter p(*t);
+    float x = -40 + (kW + 80) * float(i) / float(frames - 1);
+    Color glow = c.fg;
+    glow.a = 0.35f;
+    p.Rect(x - 20, 3, x + 20, kH - 3, glow);
+    Centred(p, words, c.fg);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// One word per frame.
+std::vector<TexturePtr> Words(const std::string& name, const std::vector<std::string>& words,
+                              Colours c) {
+  std::vector<TexturePtr> out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    auto t = Frame(name, int(i), c);
+    Painter p(*t);
+    Centred(p, words[i], i % 2 ? c.accent : c.fg);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A ball rolling along under the slogan's ends, left to right.
+std::vector<TexturePtr> RollingBall(const std::string& name, const std::string& words, int frames,
+                                    Colours c) {
+  std::vector<TexturePtr> out;
+  for (int i = 0; i < frames; ++i) {
+    auto t = Frame(name, i, c);
+    Painter p(*t);
+    Centred(p, words, c.fg);
+    float x = 12 + (kW - 24) * float(i) / float(frames - 1);
+    p.Circle(x, 16, 9, Color::White());
+    p.Ring(x, 16, 9, 1.5f, Color::Hex(0x222222));
+    float a = float(i) * 1.3f;  // the panel turns as it rolls
+    p.Circle(x + 4 * std::cos(a), 16 + 4 * std::sin(a), 3, Color::Hex(0x222222));
+    out.push_back(t);
+  }
+  return out;
+}
+
+using Maker = std::function<std::vector<TexturePtr>()>;
+
+const std::array<Maker, 8>& Makers() {
+  static const std::array<Maker, 8> makers = {
+      Maker([] {
+        return Scroll("BoardSpotKick", "SPOT KICK", 8, Hex(0x0b3d91, 0xffffff, 0xffc72c));
+      }),
+      Maker([] { return Flash("BoardGoal", "GOAL!", Hex(0xd62828, 0xffffff, 0x003049)); }),
+      Maker(
+          [] { return Chevrons("BoardPlayOn", "PLAY ON", 6, Hex(0x111111, 0x39ff14, 0xffffff)); }),
+      Maker([] {
+        return Sweep("BoardTopCorner", "TOP CORNER", 6, Hex(0xffc72c, 0x1d3557, 0xe63946));
+      }),
+      Maker([] {
+        return Words("BoardPenalty", {"PENALTY", "AIM", "CURVE", "SCORE!"},
+                     Hex(0x2a9d8f, 0xffffff, 0xe9c46a));
+      }),
+      Maker([] {
+        return RollingBall("BoardShootOut", "SHOOT OUT", 8, Hex(0xffffff, 0xe63946, 0x1d3557));
+      }),
+      Maker(
+          [] { return Scroll("BoardFreeKick", "SPOT ON!", 7, Hex(0x5a189a, 0xffffff, 0xff9e00)); }),
+      Maker([] {
+        return Words("BoardCountdown", {"3", "2", "1", "KICK!", "GOAL!"},
+                     Hex(0x03045e, 0xffffff, 0x00b4d8));
+      }),
+  };
+  return makers;
+}
+
+}  // namespace
+
+int BoardAnimationCount() {
+  return int(Makers().size());
+}
+
+const std::vector<TexturePtr>& BoardAnimation(int index) {
+  const int n = BoardAnimationCount();
+  index = ((index % n) + n) % n;
+  static std::array<std::vector<TexturePtr>, 8> cache;
+  std::vector<TexturePtr>& frames = cache[size_t(index)];
+  if (frames.empty()) frames = Makers()[size_t(index)]();
+  return frames;
+}
+
+}  // namespace sk::content

@@ -1,0 +1,57 @@
+// Sound clips (PCM made in code) and the sources that play them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace sk {
+
+/// Made once and then only read: the mixer reads the samples of a playing clip from SDL's
+/// audio thread, so a clip is not edited while it plays (make a new one instead).
+class AudioClip {
+ public:
+  std::string name;
+  int sampleRate = 44100;
+  std::vector<float> samples;  // mono, -1..1
+  float length() const { return samples.empty() ? 0.f : float(samples.size()) / float(sampleRate); }
+};
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+
+class AudioSource : public Component {
+ public:
+  AudioClipPtr clip;
+  bool loop = false;  // loop and pitch are read when Play starts; volume and mute apply live
+  bool mute = false;
+  bool playOnAwake = false;  // plays when it comes alive, and each time it is re-enabled
+  float volume = 1;
+  float pitch = 1;
+
+  /// Plays `clip` from the start, cutting what this source's Play started before.
+  void Play();
+  /// Plays `c` once, alongside whatever the source already plays.
+  void PlayOneShot(AudioClipPtr c, float volumeScale = 1);
+  /// Ends every sound of this source, one-shots included.
+  void Stop();
+  /// Any of its sounds is still playing (a muted source plays, silently), on the game clock.
+  bool isPlaying() const;
+
+ protected:
+  void OnAttached() override;
+  void OnDetaching() override;
+  void OnEnabledChanged() override;
+  void OnHierarchyActiveChanged(bool active) override;
+};
+
+/// One noted play, for tests and the driver.
+struct AudioPlayRecord {
+  std::string source;  // the source object's name
+  std::string clip;
+  bool oneShot = false;
+  bool audible = true;  // false when muted, disabled or at zero volume
+  double time = 0;
+};
+
+}  // namespace sk

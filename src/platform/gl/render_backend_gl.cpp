@@ -1,0 +1,724 @@
+// The GL renderer.
+//
+// [SECTION] Shader sources
+// [SECTION] GL helpers
+// [SECTION] Caches: meshes and textures
+// [SECTION] The scene pass
+// [SECTION] The UI pass
+
+#include "platform/gl/render_backend_gl.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/asset/mesh.h"
+#include "platform/asset/texture.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+
+namespace sk {
+
+namespace {
+
+// [SECTION] Shader sources
+//
+// Written once for GLSL 3.30 core and GLSL ES 3.00: only the header line and the precision
+// statements differ, and Compile() puts those in front.
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModelView;
+uniform mat4 uProj;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEye;
+void main() {
+  vec4 eye = uModelView * vec4(aPosition, 1.0);
+  vEye = eye.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uProj * eye;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEye;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform vec3 uSunDir;     // towards the sun, world space
+uniform vec3 uSunColor;   // colour times intensity
+uniform vec3 uAmbient;
+uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogParams;  // start, end, density
+uniform vec3 uFogColor;
+uniform float uFill;
+uniform vec4 uFillColor;
+layout(location = 0) out vec4 fragColor;
+
+// 1 where there is no fog, 0 where the fog colour is all that is left.
+float FogFactor(float d) {
+  if (uFogMode == 1) {
+    return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+  }
+  if (uFogMode == 2) return exp(-uFogParams.z * d);
+  if (uFogMode == 3) {
+    float x = uFogParams.z * d;
+    return exp(-x * x);
+  }
+  return 1.0;
+}
+
+void main() {
+  vec4 tex = texture(uMainTex, vUv);
+  vec4 c = tex * uColor * vColor;
+#ifdef LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;  // two-sided: a plane seen from behind is lit as its back
+  float diffuse = max(dot(n, uSunDir), 0.0);
+  c.rgb *= uAmbient + uSunColor * diffuse;
+#endif
+#ifdef ARROW
+  // v runs from the tail (0) to the tip (1); the part below the fill glows, the rest is a
+  // dim see-through outline of the path still to charge.
+  float fill = clamp(uFill, 0.0, 1.0);
+  float edge = max(fwidth(vUv.y), 1e-4);
+  float filled = 1.0 - smoothstep(fill - edge, fill + edge, vUv.y);
+  if (fill <= 0.0) filled = 0.0;
+  if (fill >= 1.0) filled = 1.0;
+  vec4 empty = vec4(c.rgb * 0.6, c.a * 0.45);
+  vec4 full = vec4(uFillColor.rgb * tex.rgb * vColor.rgb, uFillColor.a * tex.a);
+  c = mix(empty, full, filled);
+#endif
+  c.rgb = mix(uFogColor, c.rgb, FogFactor(length(vEye)));
+  fragColor = c;
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aAlphaTex;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vAlphaTex;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vAlphaTex = aAlphaTex;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vAlphaTex;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  // Font atlases keep coverage in red; everything else is a tinted colour texture.
+  fragColor = vAlphaTex > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+// [SECTION] GL helpers
+
+GLuint CompileStage(GLenum stage, const std::string& source, std::string& error) {
+  GLuint s = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint okFlag = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
+  if (!okFlag) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+std::string Header(bool gles) {
+  return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+              : "#version 330 core\n";
+}
+
+// Builds a program from the shared sources; `defines` picks the variant.
+GLuint BuildProgram(bool gles, const char* vertex, const char* fragment, const std::string& defines,
+                    const std::string& label) {
+  std::string error;
+  std::string head = Header(gles) + defines;
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, head + vertex, error);
+  GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, head + fragment, error) : 0;
+  if (!vs || !fs) {
+    Log::Error("renderer: shader '" + label + "' did not compile: " + error);
+    if (vs) glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint okFlag = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &okFlag);
+  if (!okFlag) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Error("renderer: shader '" + label + "' did not link: " + log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint modelView = -1, proj = -1, normalMatrix = -1, mainTex = -1, color = -1;
+  GLint sunDir = -1, sunColor = -1, ambient = -1;
+  GLint fogMode = -1, fogParams = -1, fogColor = -1;
+  GLint fill = -1, fillColor = -1;
+
+  void Build(bool gles, const std::string& defines, const std::string& label) {
+    id = BuildProgram(gles, kMeshVertex, kMeshFragment, defines, label);
+    if (!id) return;
+    modelView = glGetUniformLocation(id, "uModelView");
+    proj = glGetUniformLocation(id, "uProj");
+    normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
+    mainTex = glGetUniformLocation(id, "uMainTex");
+    color = glGetUniformLocation(id, "uColor");
+    sunDir = glGetUniformLocation(id, "uSunDir");
+    sunColor = glGetUniformLocation(id, "uSunColor");
+    ambient = glGetUniformLocation(id, "uAmbient");
+    fogMode = glGetUniformLocation(id, "uFogMode");
+    fogParams = glGetUniformLocation(id, "uFogParams");
+    fogColor = glGetUniformLocation(id, "uFogColor");
+    fill = glGetUniformLocation(id, "uFill");
+    fillColor = glGetUniformLocation(id, "uFillColor");
+  }
+};
+
+enum class ShaderKind { Lit, Unlit, Transparent, AimArrow };
+
+ShaderKind KindOf(const std::string& shader) {
+  if (shader == "Lit") return ShaderKind::Lit;
+  if (shader == "Unlit") return ShaderKind::Unlit;
+  if (shader == "Transparent") return ShaderKind::Transparent;
+  if (shader == "AimArrow") return ShaderKind::AimArrow;
+  Log::ErrorOnce("renderer-shader:" + shader,
+                 "renderer: unknown shader '" + shader + "', drawing it as Lit");
+  return ShaderKind::Lit;
+}
+
+constexpr int kTransparentQueue = 3000;
+// Cache entries unused for this many frames are freed (checked every kSweepEvery frames).
+constexpr uint64_t kEvictAfterFrames = 120;
+constexpr uint64_t kSweepEvery = 60;
+
+struct GpuVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+
+uint8_t ToByte(float v) {
+  return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+struct UiVertex {
+  float position[2];
+  float uv[2];
+  float color[4];
+  float alphaTexture;
+};
+
+}  // namespace
+
+// [SECTION] Caches: meshes and textures
+
+struct GlRenderer::Impl {
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    uint64_t version = 0;
+    int uploads = 0;
+    uint64_t lastUsed = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, index count
+    Vec3 boundsCenter{0};
+  };
+  struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    uint64_t lastUsed = 0;
+  };
+  struct DrawItem {
+    GpuMesh* mesh;
+    int submesh;
+    const Material* material;
+    ShaderKind kind;
+    int queue;
+    Mat4 model;
+    float distance;  // eye distance to the mesh's centre, for sorting
+    GLuint texture;
+  };
+
+  bool gles = false;
+  bool ok = false;
+  MeshProgram lit, unlit, arrow;
+  GLuint uiProgram = 0;
+  GLint uiScreen = -1, uiTex = -1;
+  GLuint uiVao = 0, uiVbo = 0;
+  GLuint whiteTexture = 0;
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  uint64_t frame = 0;
+  RenderStats stats;
+  UiSource uiSource;
+  Material defaultMaterial{"Lit"};
+
+  // Scratch buffers kept between frames so streaming meshes do not allocate.
+  std::vector<GpuVertex> vertexScratch;
+  std::vector<uint32_t> indexScratch;
+  std::vector<UiVertex> uiScratch;
+  std::vector<DrawItem> opaque, transparent;
+
+  Impl() {
+    gles = !epoxy_is_desktop_gl();
+    lit.Build(gles, "#define LIT 1\n", "Lit");
+    unlit.Build(gles, "", "Unlit");
+    arrow.Build(gles, "#define ARROW 1\n", "AimArrow");
+    uiProgram = BuildProgram(gles, kUiVertex, kUiFragment, "", "UI");
+    ok = lit.id && unlit.id && arrow.id && uiProgram;
+    if (uiProgram) {
+      uiScreen = glGetUniformLocation(uiProgram, "uScreen");
+      uiTex = glGetUniformLocation(uiProgram, "uTex");
+    }
+
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    auto stride = GLsizei(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(UiVertex, alphaTexture));
+    glBindVertexArray(0);
+  }
+
+  ~Impl() {
+    for (auto& [uid, m] : meshes) FreeMesh(m);
+    for (auto& [uid, t] : textures) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &whiteTexture);
+    glDeleteBuffers(1, &uiVbo);
+    glDeleteVertexArrays(1, &uiVao);
+    for (GLuint p : {lit.id, unlit.id, arrow.id, uiProgram})
+      if (p) glDeleteProgram(p);
+  }
+
+  static void FreeMesh(GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+
+  GpuMesh* MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes[mesh.uid()];
+    g.lastUsed = frame;
+    if (g.vao && g.version == mesh.version()) return &g;
+    Upload(mesh, g);
+    return &g;
+  }
+
+  void Upload(const Mesh& mesh, GpuMesh& g) {
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ebo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+      auto stride = GLsizei(sizeof(GpuVertex));
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GpuVertex, position));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GpuVertex, normal));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GpuVertex, uv));
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            (void*)offsetof(GpuVertex, color));
+      glBindVertexArray(0);
+    }
+    const size_t n = mesh.vertices.size();
+    vertexScratch.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      GpuVertex& v = vertexScratch[i];
+      Vec3 p = mesh.vertices[i];
+      Vec3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
+      Vec2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vec2(0);
+      Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
+      v = {{p.x, p.y, p.z},
+           {nrm.x, nrm.y, nrm.z},
+           {uv.x, uv.y},
+           {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+    }
+    // Indices past the vertex array would make the driver read out of bounds: such
+    // triangles are dropped, as are the spare indices of an unfinished triangle.
+    indexScratch.clear();
+    g.submeshes.clear();
+    bool dropped = false;
+    for (auto& sub : mesh.submeshes) {
+      auto first = uint32_t(indexScratch.size());
+      for (size_t i = 0; i + 2 < sub.size(); i += 3) {
+        if (sub[i] >= n || sub[i + 1] >= n || sub[i + 2] >= n) {
+          dropped = true;
+          continue;
+        }
+        indexScratch.insert(indexScratch.end(), {sub[i], sub[i + 1], sub[i + 2]});
+      }
+      dropped = dropped || sub.size() % 3 != 0;
+      g.submeshes.push_back({first, uint32_t(indexScratch.size()) - first});
+    }
+    if (dropped)
+      Log::ErrorOnce("renderer-mesh-indices:" + mesh.name,
+                     "renderer: mesh '" + mesh.name + "' has indices out of range; dropped them");
+
+    // A mesh that changes after its first upload (a skinned mesh baked every frame) streams.
+    GLenum usage = g.uploads > 0 ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(GpuVertex)), vertexScratch.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexScratch.size() * sizeof(uint32_t)),
+                 indexScratch.data(), usage);
+    glBindVertexArray(0);
+
+    Vec3 mn, mx;
+    mesh.GetBounds(mn, mx);
+    g.boundsCenter = (mn + mx) * 0.5f;
+    g.version = mesh.version();
+    ++g.uploads;
+    ++stats.meshUploads;
+  }
+
+  GLuint TextureFor(const Texture* tex) {
+    if (!tex) return whiteTexture;
+    GpuTexture& g = textures[tex->uid()];
+    g.lastUsed = frame;
+    if (g.id && g.version == tex->version()) return g.id;
+    const size_t need = size_t(tex->width()) * size_t(tex->height()) * 4;
+    if (tex->pixels().size() < need) {
+      Log::ErrorOnce("renderer-texture-size:" + tex->name,
+                     "renderer: texture '" + tex->name + "' holds fewer pixels than its size");
+      return g.id ? g.id : whiteTexture;
+    }
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, tex->pixels().data());
+    GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (tex->filterNearest) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else {
+      // Mipmaps keep a striped pitch from shimmering into moiré towards the far end.
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    g.version = tex->version();
+    ++stats.textureUploads;
+    return g.id;
+  }
+
+  void Sweep() {
+    if (frame % kSweepEvery != 0) return;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        FreeMesh(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // [SECTION] The scene pass
+
+  void Gather(Scene& scene, const Mat4& view, int cullingMask) {
+    for (auto& obj : scene.objects()) {
+      GameObject& g = *obj;
+      if (!g.activeInHierarchy() || (cullingMask & (1 << g.layer())) == 0) continue;
+      for (auto& comp : g.components()) {
+        auto* r = dynamic_cast<Renderer*>(comp.get());
+        if (!r || !r->enabled()) continue;
+        const Mesh* mesh = r->DrawMesh();
+        if (!mesh || mesh->vertices.empty() || mesh->submeshes.empty()) continue;
+        GpuMesh* gm = MeshFor(*mesh);
+        Mat4 model = g.transform().localToWorldMatrix();
+        float distance = -(view * model * Vec4(gm->boundsCenter, 1)).z;
+        const auto& mats = r->drawMaterials();
+        for (int s = 0; s < int(gm->submeshes.size()); ++s) {
+          if (gm->submeshes[size_t(s)].second == 0) continue;
+          // Extra submeshes reuse the last material, as designers expect from one slot.
+          const Material* m =
+              mats.empty() ? nullptr : mats[std::min(size_t(s), mats.size() - 1)].get();
+          if (!m) m = &defaultMaterial;
+          ShaderKind kind = KindOf(m->shader);
+          int queue = m->renderQueue;
+          if (kind == ShaderKind::Transparent || kind == ShaderKind::AimArrow)
+            queue = std::max(queue, kTransparentQueue);
+          DrawItem item{gm, s, m, kind, queue, model, distance, TextureFor(m->mainTexture().get())};
+          (queue >= kTransparentQueue ? transparent : opaque).push_back(item);
+        }
+      }
+    }
+  }
+
+  const MeshProgram& ProgramFor(ShaderKind k) const {
+    switch (k) {
+      case ShaderKind::Lit:
+        return lit;
+      case ShaderKind::AimArrow:
+        return arrow;
+      default:
+        return unlit;
+    }
+  }
+
+  void SetFrameUniforms(const MeshProgram& p, const Mat4& proj, const RenderSettings& rs) {
+    glUniformMatrix4fv(p.proj, 1, GL_FALSE, &proj[0][0]);
+    glUniform1i(p.mainTex, 0);
+    Vec3 toSun = -rs.sunDirection;
+    float len = glm::length(toSun);
+    toSun = len > 1e-6f ? toSun / len : Vec3(0, 1, 0);
+    glUniform3f(p.sunDir, toSun.x, toSun.y, toSun.z);
+    float k = rs.sunIntensity;
+    glUniform3f(p.sunColor, rs.sunColor.r * k, rs.sunColor.g * k, rs.sunColor.b * k);
+    glUniform3f(p.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    int mode = 0;
+    if (rs.fog) {
+      switch (rs.fogMode) {
+        case FogMode::Linear:
+          mode = 1;
+          break;
+        case FogMode::Exponential:
+          mode = 2;
+          break;
+        case FogMode::ExponentialSquared:
+          mode = 3;
+          break;
+      }
+    }
+    glUniform1i(p.fogMode, mode);
+    glUniform3f(p.fogParams, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
+    glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  }
+
+  void DrawItems(std::vector<DrawItem>& items, const Mat4& view, const Mat4& proj,
+                 const RenderSettings& rs) {
+    GLuint current = 0;
+    const MeshProgram* p = nullptr;
+    for (const DrawItem& it : items) {
+      const MeshProgram& want = ProgramFor(it.kind);
+      if (want.id != current) {
+        p = &want;
+        current = want.id;
+        glUseProgram(current);
+        SetFrameUniforms(*p, proj, rs);
+      }
+      Mat4 modelView = view * it.model;
+      glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(it.model)));
+      glUniformMatrix4fv(p->modelView, 1, GL_FALSE, &modelView[0][0]);
+      glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+      Color c = it.material->color();
+      glUniform4f(p->color, c.r, c.g, c.b, c.a);
+      if (it.kind == ShaderKind::AimArrow) {
+        glUniform1f(p->fill, it.material->GetFloat("_Fill", 0));
+        Color f = it.material->GetColor("_FillColor", Color(1.f, 0.82f, 0.1f, 1.f));
+        glUniform4f(p->fillColor, f.r, f.g, f.b, f.a);
+      }
+      glBindTexture(GL_TEXTURE_2D, it.texture);
+      // Our front faces wind clockwise on screen; a mirroring transform reverses that.
+      glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
+      glBindVertexArray(it.mesh->vao);
+      auto [first, count] = it.mesh->submeshes[size_t(it.submesh)];
+      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                     (void*)(uintptr_t(first) * sizeof(uint32_t)));
+      ++stats.drawCalls;
+      stats.triangles += int(count / 3);
+    }
+    glBindVertexArray(0);
+  }
+
+  void RenderScenes(Scene& active, Scene& persistent) {
+    ++frame;
+    stats = {};
+    Vec2 size = Camera::ScreenSize();
+    int w = int(size.x), h = int(size.y);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+
+    const RenderSettings& rs = active.renderSettings;
+    Camera* cam = Camera::Main();
+    Color bg = cam ? cam->backgroundColor : rs.skyColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (cam && ok) {
+      Mat4 view = cam->ViewMatrix();
+      Mat4 proj = cam->ProjectionMatrix(size.x / size.y);
+      opaque.clear();
+      transparent.clear();
+      Gather(active, view, cam->cullingMask);
+      Gather(persistent, view, cam->cullingMask);
+      // Opaque: fewest program switches, then near to far so the depth test rejects early.
+      std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.distance < b.distance;
+      });
+      DrawItems(opaque, view, proj, rs);
+
+      std::stable_sort(transparent.begin(), transparent.end(),
+                       [](const DrawItem& a, const DrawItem& b) {
+                         if (a.queue != b.queue) return a.queue < b.queue;
+                         return a.distance > b.distance;
+                       });
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      DrawItems(transparent, view, proj, rs);
+      glDepthMask(GL_TRUE);
+      glFrontFace(GL_CW);
+    }
+
+    if (uiSource && ok) DrawUi(uiSource(active, persistent, w, h), w, h);
+    Sweep();
+  }
+
+  // [SECTION] The UI pass
+
+  void DrawUi(const UiDrawList& list, int w, int h) {
+    if (!uiProgram || list.empty() || w <= 0 || h <= 0) return;
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(uiProgram);
+    glUniform2f(uiScreen, float(w), float(h));
+    glUniform1i(uiTex, 0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+
+    // One upload for the whole list; draws break only where the texture changes.
+    uiScratch.clear();
+    uiScratch.reserve(list.size() * 6);
+    static constexpr int kCorner[6] = {0, 1, 2, 0, 2, 3};
+    for (const UiQuad& q : list) {
+      float a = q.alphaTexture ? 1.f : 0.f;
+      for (int k : kCorner) {
+        Vec2 p = q.corners[size_t(k)], uv = q.uvs[size_t(k)];
+        uiScratch.push_back(
+            {{p.x, p.y}, {uv.x, uv.y}, {q.color.r, q.color.g, q.color.b, q.color.a}, a});
+      }
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiScratch.size() * sizeof(UiVertex)), uiScratch.data(),
+                 GL_STREAM_DRAW);
+    size_t start = 0;
+    while (start < list.size()) {
+      const Texture* tex = list[start].texture;
+      size_t end = start + 1;
+      while (end < list.size() && list[end].texture == tex) ++end;
+      glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+      glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
+      ++stats.drawCalls;
+      start = end;
+    }
+    stats.uiQuads += int(list.size());
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+  }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+bool GlRenderer::ok() const {
+  return impl_->ok;
+}
+void GlRenderer::Render(Scene& active, Scene& persistent) {
+  impl_->RenderScenes(active, persistent);
+}
+void GlRenderer::DrawUi(const UiDrawList& list, int w, int h) {
+  impl_->DrawUi(list, w, h);
+}
+void GlRenderer::SetUiSource(UiSource source) {
+  impl_->uiSource = std::move(source);
+}
+const RenderStats& GlRenderer::stats() const {
+  return impl_->stats;
+}
+bool GlRenderer::gles() const {
+  return impl_->gles;
+}
+
+}  // namespace sk

@@ -1,0 +1,246 @@
+#include "platform/ui/input.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_tree.h"
+
+namespace sk {
+
+Input& Input::Current() {
+  return Engine::Get().input();
+}
+
+// [SECTION] Reading
+
+bool Input::PointerBegan() {
+  return Current().began_;
+}
+bool Input::PointerHeld() {
+  return Current().held_;
+}
+bool Input::PointerEnded() {
+  return Current().ended_;
+}
+Vec2 Input::PointerPosition() {
+  return Current().position_;
+}
+bool Input::GetKey(Key k) {
+  return Current().keys_[size_t(k)];
+}
+bool Input::GetKeyDown(Key k) {
+  return Current().keysDown_[size_t(k)];
+}
+bool Input::GetKeyUp(Key k) {
+  return Current().keysUp_[size_t(k)];
+}
+float Input::ScrollDelta() {
+  return Current().scroll_;
+}
+
+// [SECTION] Feeding
+
+void Input::Pointer(PointerPhase phase, Vec2 screen) {
+  if (!std::isfinite(screen.x) || !std::isfinite(screen.y)) return;
+  switch (phase) {
+    case PointerPhase::Down:
+      if (held_) return;  // one pointer: a second finger or button does nothing
+      held_ = true;
+      began_ = true;
+      break;
+    case PointerPhase::Up:
+      held_ = false;
+      ended_ = true;
+      source_ = Source::None;
+      break;
+    case PointerPhase::Move:
+      break;
+  }
+  position_ = screen;
+  InputEvent e;
+  e.kind = InputEvent::Kind::Pointer;
+  e.phase = phase;
+  e.position = screen;
+  queue_.push_back(e);
+}
+
+void Input::KeyEvent(Key key, bool down) {
+  auto i = size_t(key);
+  if (i >= size_t(kKeyCount) || keys_[i] == down) return;  // repeats and stray ups
+  keys_[i] = down;
+  (down ? keysDown_ : keysUp_)[i] = true;
+  InputEvent e;
+  e.kind = InputEvent::Kind::Key;
+  e.key = key;
+  e.down = down;
+  queue_.push_back(e);
+}
+
+void Input::FeedPointer(PointerPhase phase, Vec2 screenPixels) {
+  Current().Pointer(phase, screenPixels);
+}
+
+void Input::FeedPointerCanvas(PointerPhase phase, Vec2 canvasPixels) {
+  FeedPointer(phase, CanvasToScreen(canvasPixels));
+}
+
+void Input::FeedKey(Key key, bool down) {
+  Current().KeyEvent(key, down);
+}
+
+void Input::FeedScroll(float notches) {
+  if (!std::isfinite(notches) || notches == 0) return;
+  Input& in = Current();
+  in.scroll_ += notches;
+  InputEvent e;
+  e.kind = InputEvent::Kind::Scroll;
+  e.position = in.position_;
+  e.scroll = notches;
+  in.queue_.push_back(e);
+}
+
+void Input::ReleaseAll() {
+  Input& in = Current();
+  if (in.held_) in.Pointer(PointerPhase::Up, in.position_);
+  for (int k = 0; k < kKeyCount; ++k)
+    if (in.keys_[size_t(k)]) in.KeyEvent(Key(k), false);
+}
+
+Vec2 Input::CanvasToScreen(Vec2 c) {
+  Vec2 screen = glm::max(Camera::ScreenSize(), Vec2(1));
+  float s = Canvas::ScaleFor(kReferenceResolution, screen);
+  return {c.x * s, screen.y - c.y * s};
+}
+
+Vec2 Input::ScreenToCanvas(Vec2 p) {
+  Vec2 screen = glm::max(Camera::ScreenSize(), Vec2(1));
+  float s = Canvas::ScaleFor(kReferenceResolution, screen);
+  return {p.x / s, (screen.y - p.y) / s};
+}
+
+// [SECTION] SDL events
+
+namespace {
+bool MapScancode(SDL_Scancode sc, Key& key) {
+  // Scancodes, not key codes: W/A/S/D stay where they are on every keyboard layout.
+  switch (sc) {
+    case SDL_SCANCODE_SPACE:
+      key = Key::Space;
+      return true;
+    case SDL_SCANCODE_ESCAPE:
+      key = Key::Escape;
+      return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      key = Key::Enter;
+      return true;
+    case SDL_SCANCODE_LEFT:
+      key = Key::Left;
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      key = Key::Right;
+      return true;
+    case SDL_SCANCODE_UP:
+      key = Key::Up;
+      return true;
+    case SDL_SCANCODE_DOWN:
+      key = Key::Down;
+      return true;
+    case SDL_SCANCODE_W:
+      key = Key::W;
+      return true;
+    case SDL_SCANCODE_A:
+      key = Key::A;
+      return true;
+    case SDL_SCANCODE_S:
+      key = Key::S;
+      return true;
+    case SDL_SCANCODE_D:
+      key = Key::D;
+      return true;
+    case SDL_SCANCODE_F11:
+      key = Key::F11;
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+bool Input::HandleSdlEvent(const SDL_Event& e, Vec2 pointsToPixels) {
+  Input& in = Current();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // SDL also reports touches as mouse events; the finger events already carry them.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      Vec2 p = Vec2(float(e.button.x), float(e.button.y)) * pointsToPixels;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (in.held_) return true;
+        in.Pointer(PointerPhase::Down, p);
+        in.source_ = Source::Mouse;
+      } else {
+        if (in.source_ == Source::Finger) return true;
+        in.Pointer(PointerPhase::Up, p);
+      }
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || in.source_ == Source::Finger) return true;
+      in.Pointer(PointerPhase::Move, Vec2(float(e.motion.x), float(e.motion.y)) * pointsToPixels);
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // a mouse dressed as a finger
+      Vec2 p = Vec2(e.tfinger.x, e.tfinger.y) * Camera::ScreenSize();
+      auto id = static_cast<long long>(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        if (in.held_) return true;
+        in.Pointer(PointerPhase::Down, p);
+        in.source_ = Source::Finger;
+        in.fingerId_ = id;
+      } else if (in.source_ == Source::Finger && in.fingerId_ == id) {
+        in.Pointer(e.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move, p);
+      }
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      float y = e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      FeedScroll(y);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      Key key;
+      if (e.key.repeat || !MapScancode(e.key.keysym.scancode, key)) return e.key.repeat != 0;
+      in.KeyEvent(key, e.type == SDL_KEYDOWN);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// [SECTION] The engine's side
+
+void Input::BeginFrame() {
+  began_ = false;
+  ended_ = false;
+  keysDown_.fill(false);
+  keysUp_.fill(false);
+  scroll_ = 0;
+}
+
+std::vector<InputEvent> Input::TakeEvents() {
+  std::vector<InputEvent> out;
+  out.swap(queue_);
+  return out;
+}
+
+}  // namespace sk

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+
+namespace sk {
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+
+class Recorder : public Behaviour {
+ public:
+  explicit Recorder(std::string n) : label(std::move(n)) {}
+  std::string label;
+  void Note(const char* what) {
+    if (gCalls) gCalls->push_back(label + "." + what);
+  }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gCalls = &calls; }
+  void TearDown() override { gCalls = nullptr; }
+  std::vector<std::string> calls;
+  Engine engine;
+  int Index(const std::string& what) {
+    for (size_t i = 0; i < calls.size(); ++i)
+      if (calls[i] == what) return int(i);
+    return -1;
+  }
+};
+
+TEST_F(LifecycleTest, SceneLoadWakesEveryObjectBeforeAnyStart) {
+  engine.scenes().Register("Two", [](Scene& s) {
+    GameObject& a = s.CreateObject("a");
+    a.AddComponent<Recorder>("a");
+    GameObject& b = s.CreateObject("b", &a.transform());
+    b.AddComponent<Recorder>("b");
+  });
+  engine.LoadSceneNow("Two");
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  engine.Frame(1 / 60.f);
+  ASSERT_GE(Index("b.Start"), 0);
+  EXPECT_LT(Index("b.OnEnable"), Index("a.Start"));
+  EXPECT_LT(Index("b.Start"), Index("a.Update"));
+}
+
+TEST_F(LifecycleTest, DestroyAndSceneLoadTakeEffectAtFrameEnd) {
+  class Killer : public Behaviour {
+   public:
+    Ref<GameObject> victim;
+    bool seenAliveAfterDestroy = false;
+    void Update() override {
+      if (GameObject* v = victim.get()) {
+        sk::Destroy(*v);
+        seenAliveAfterDestroy = bool(victim);
+        Engine::Get().scenes().LoadScene("Next");
+      }
+    }
+  };
+  Ref<Killer> killer;
+  Ref<GameObject> victim;
+  engine.scenes().Register("First", [&](Scene& s) {
+    GameObject& v = s.CreateObject("victim");
+    v.AddComponent<Recorder>("v");
+    victim = Ref<GameObject>(v);
+    Killer& k = s.CreateObject("killer").AddComponent<Killer>();
+    k.victim = victim;
+    killer = Ref<Killer>(k);
+  });
+  engine.scenes().Register("Next", [](Scene& s) { s.CreateObject("fresh"); });
+  engine.LoadSceneNow("First");
+  engine.Frame(1 / 60.f);
+  EXPECT_FALSE(victim);
+  EXPECT_FALSE(killer);  // the scene load removed it too
+  EXPECT_EQ(engine.scenes().ActiveSceneName(), "Next");
+  EXPECT_GE(Index("v.OnDestroy"), 0);
+}
+
+TEST_F(LifecycleTest, UnknownSceneLoadChangesNothing) {
+  engine.scenes().Register("Only", [](Scene& s) { s.CreateObject("x"); });
+  engine.LoadSceneNow("Only");
+  engine.scenes().LoadScene("Menu");
+  engine.Frame(1 / 60.f);
+  EXPECT_EQ(engine.scenes().ActiveSceneName(), "Only");
+  EXPECT_NE(GameObject::Find("x"), nullptr);
+}
+
+TEST_F(LifecycleTest, SetActiveRunsEnableAndDisable) {
+  engine.scenes().Register("S", [](Scene& s) {
+    GameObject& g = s.CreateObject("g");
+    g.SetActive(false);
+    g.AddComponent<Recorder>("g");
+  });
+  engine.LoadSceneNow("S");
+  EXPECT_TRUE(calls.empty());
+  GameObject* g = engine.scenes().ActiveScene().Find("g", true);
+  ASSERT_NE(g, nullptr);
+  g->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"g.Awake", "g.OnEnable"}));
+  g->SetActive(false);
+  EXPECT_EQ(calls.back(), "g.OnDisable");
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForItsTime) {
+  engine.scenes().Register("S", [](Scene& s) { s.CreateObject("fruit"); });
+  engine.LoadSceneNow("S");
+  Ref<GameObject> fruit(GameObject::Find("fruit"));
+  sk::Destroy(*fruit, 2.5f);
+  engine.RunSeconds(2.4);
+  EXPECT_TRUE(fruit);
+  engine.RunSeconds(0.2);
+  EXPECT_FALSE(fruit);
+}
+
+TEST(RefTest, DestroyedObjectReadsAsNull) {
+  Engine engine;
+  engine.scenes().Register("S", [](Scene& s) { s.CreateObject("a").AddComponent<Recorder>("a"); });
+  engine.LoadSceneNow("S");
+  Ref<Recorder> r(FindObjectOfType<Recorder>());
+  ASSERT_TRUE(r);
+  sk::Destroy(r->gameObject());
+  engine.Frame(1 / 60.f);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+}
+
+}  // namespace
+}  // namespace sk

@@ -1,0 +1,104 @@
+#include "platform/core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "support/temp_dir.h"
+
+namespace sk {
+namespace {
+
+TEST(SettingsTest, AFullFileIsReadWhole) {
+  SettingsResult r = ParseSettings(R"({
+    "adverts": {"rewardedUnitId": "rw-1", "appOpenUnitId": "ao-1", "fillRate": 0.5,
+                "failureRate": 0.25, "latencySeconds": 2},
+    "storeLinks": {"android": "https://example.org/a", "ios": "https://example.org/i"},
+    "window": {"width": 1920, "height": 1080, "fullscreen": true},
+    "audio": {"mute": true, "volume": 0.25},
+    "internet": "off",
+    "fontPath": "/usr/share/fonts/x.ttf"
+  })",
+                                   "test");
+  EXPECT_EQ(r.error, "");
+  const Settings& s = r.settings;
+  EXPECT_EQ(s.rewardedUnitId, "rw-1");
+  EXPECT_EQ(s.appOpenUnitId, "ao-1");
+  EXPECT_FLOAT_EQ(s.advertFillRate, 0.5f);
+  EXPECT_FLOAT_EQ(s.advertFailureRate, 0.25f);
+  EXPECT_FLOAT_EQ(s.advertLatencySeconds, 2.f);
+  EXPECT_EQ(s.androidStoreLink, "https://example.org/a");
+  EXPECT_EQ(s.iosStoreLink, "https://example.org/i");
+  EXPECT_EQ(s.windowWidth, 1920);
+  EXPECT_EQ(s.windowHeight, 1080);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_TRUE(s.audioMute);
+  EXPECT_FLOAT_EQ(s.audioVolume, 0.25f);
+  EXPECT_EQ(s.internet, Reachability::Off);
+  EXPECT_EQ(s.fontPath, "/usr/share/fonts/x.ttf");
+}
+
+TEST(SettingsTest, MalformedTextGivesEveryDefault) {
+  const Settings defaults;
+  for (const char* text : {"{ \"window\": { \"width\": 800 ", "[1, 2]", "", "null", "\"on\""}) {
+    SCOPED_TRACE(text);
+    SettingsResult r = ParseSettings(text, "bad.json");
+    EXPECT_NE(r.error.find("bad.json"), std::string::npos);
+    EXPECT_EQ(r.settings.windowWidth, defaults.windowWidth);
+    EXPECT_EQ(r.settings.rewardedUnitId, defaults.rewardedUnitId);
+  }
+}
+
+TEST(SettingsTest, AWrongFieldKeepsItsDefaultAndTheRestIsUsed) {
+  const Settings defaults;
+  struct Case {
+    const char* text;
+    const char* named;  // what the error line must mention
+  };
+  const Case cases[] = {
+      {R"({"window": {"width": "wide", "height": 600}})", "window.width"},
+      {R"({"window": {"width": 12, "height": 600}})", "window.width"},
+      {R"({"window": {"width": 1.5, "height": 600}})", "window.width"},
+      {R"({"window": {"fullscreen": 1, "height": 600}})", "window.fullscreen"},
+      {R"({"internet": "maybe", "window": {"height": 600}})", "internet"},
+      {R"({"adverts": {"fillRate": 3}, "window": {"height": 600}})", "adverts.fillRate"},
+      {R"({"storeLinks": {"android": "file:///etc/passwd"}, "window": {"height": 600}})",
+       "storeLinks.android"},
+      {R"({"audio": {"volume": 1.5}, "window": {"height": 600}})", "audio.volume"},
+      {R"({"audio": {"mute": "yes"}, "window": {"height": 600}})", "audio.mute"},
+      {R"({"colour": "red", "window": {"height": 600}})", "colour"},
+      {R"({"window": {"height": 600, "depth": 3}})", "window.depth"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SettingsResult r = ParseSettings(c.text, "s.json");
+    EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    EXPECT_EQ(r.settings.windowHeight, 600);  // the good field is still read
+    EXPECT_EQ(r.settings.windowWidth, defaults.windowWidth);
+    EXPECT_EQ(r.settings.androidStoreLink, defaults.androidStoreLink);
+    EXPECT_FLOAT_EQ(r.settings.advertFillRate, defaults.advertFillRate);
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);  // one line
+  }
+}
+
+TEST(SettingsTest, LoadingLogsOneLineForABadFileAndNothingForAMissingOne) {
+  Log::Clear();
+  Log::SetQuiet(true);
+  sk::testing::TempDir dir;
+  LoadSettings(dir.File("settings.json"), false);
+  EXPECT_TRUE(Log::All().empty());
+
+  LoadSettings(dir.File("named.json"), true);  // named on the command line but missing
+  EXPECT_EQ(Log::All().size(), 1u);
+
+  std::ofstream(dir.File("settings.json")) << R"({"window": {"width": "x"}, "internet": 3})";
+  Log::Clear();
+  Settings s = LoadSettings(dir.File("settings.json"), false);
+  EXPECT_EQ(Log::All().size(), 1u);
+  EXPECT_EQ(s.windowWidth, Settings{}.windowWidth);
+  Log::SetQuiet(false);
+}
+
+}  // namespace
+}  // namespace sk
