@@ -21,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_listing.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -288,6 +289,9 @@ void Driver::AddBuiltInCommands() {
     if (v == c.end()) return Error("'value' is missing");
     return FromReply(Exposure::Set(target, field, *v), false);
   });
+
+  // What a player sees: every visible UI element in draw order.
+  AddCommand("ui", [](Driver& d, const Json&) { return Value(UiListing(d.engine())); });
 
   AddSceneCommands();
 
