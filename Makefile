@@ -36,7 +36,7 @@ asan: deps
 asan-attack: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS) -R 'ExtremeValues|SaveAtomicity|DriverLimits|BoundedJson|StoreReach|KillDuringSaves|Settings'
+	ctest --preset asan -j $(JOBS) -R 'ExtremeValues|MenuExtremes|ProfileExtremes|SaveAtomicity|ProfileSaves|DriverLimits|BoundedJson|StoreReach|KillDuringSaves|Settings'
 
 # libFuzzer targets (clang-14) for driver lines, the settings file, the command line and bought
 # lists, each run for FUZZ_SECONDS from its seed corpus in fuzz/corpus/. New finds go to

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "match/match_harness.h"
+#include "platform/core/random.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -81,6 +82,10 @@ TEST(ProfileSaves, EveryMultiKeyHandlerSavesOnce) {
   EXPECT_EQ(store.saves, 3);
   p.ChooseTestLevel(2);
   EXPECT_EQ(store.saves, 4);
+  // The first run writes the language, the first level, the lists, a name and an avatar.
+  Random random(3);
+  ASSERT_TRUE(p.RunFirstRun(4, random));
+  EXPECT_EQ(store.saves, 5);
 }
 
 }  // namespace
