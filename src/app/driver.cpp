@@ -140,13 +140,15 @@ int Driver::Run(std::istream& in) {
   return errors;
 }
 
-Driver::LineRead Driver::ReadLine(std::istream& in, std::string& line) {
+Driver::LineRead Driver::ReadLine(std::istream& in, std::string& line) const {
   // One character at a time through the buffer: a line past the limit is skipped to its end
   // without being kept, so an endless line costs no memory.
   line.clear();
   std::streambuf* buf = in.rdbuf();
   bool tooLong = false, any = false;
-  for (;;) {
+  constexpr uint32_t kStopCheckEvery = 1 << 16;
+  for (uint32_t n = 1;; ++n) {
+    if (n % kStopCheckEvery == 0 && StopRequested()) return LineRead::End;
     int c = buf->sbumpc();
     if (c == std::char_traits<char>::eof()) {
       in.setstate(std::ios::eofbit);

@@ -71,7 +71,9 @@ class Driver {
 
  private:
   enum class LineRead { Line, TooLong, End };
-  static LineRead ReadLine(std::istream& in, std::string& line);
+  /// Ends with End when a stop is asked for part-way, so an endless line (a device, a pipe
+  /// that never sends a newline) cannot hold the session past a signal.
+  LineRead ReadLine(std::istream& in, std::string& line) const;
   Json Dispatch(const Json& command);
   void Write(const Json& line);
   void AddBuiltInCommands();

@@ -110,7 +110,8 @@ struct Session {
   int fromGame = -1;
 };
 
-Session StartSession(const std::string& binary, const std::string& dataDir) {
+Session StartSession(const std::string& binary, const std::string& dataDir,
+                     const char* drive = "-") {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
   pid_t pid = fork();
@@ -120,7 +121,7 @@ Session StartSession(const std::string& binary, const std::string& dataDir) {
     close(in[1]);
     close(out[0]);
     execl(binary.c_str(), binary.c_str(), "--data-dir", dataDir.c_str(), "--scene", "EngineTest",
-          "--drive", "-", static_cast<char*>(nullptr));
+          "--drive", drive, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
@@ -185,6 +186,24 @@ TEST_F(HardeningBinaryTest, SignalsEndADrivenSessionWithinASecond) {
     close(s.fromGame);
     RunResult dump = Run("--data-dir " + Quote(data) + " --profile-dump");
     EXPECT_NE(dump.out.find("\"money\":77"), std::string::npos) << dump.out;
+  }
+}
+
+// An input that never sends a newline (a device, a stuck pipe) is one endless line: skipped
+// without being kept, and still no reason to outlive a signal.
+TEST_F(HardeningBinaryTest, ASignalEndsASessionReadingAnEndlessLine) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    Session s = StartSession(binary_, dir.File("endless"), "/dev/zero");
+    ASSERT_GT(s.pid, 0);
+    close(s.toGame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(WaitFor(s.pid, 0), -1) << "the session ended by itself";
+    kill(s.pid, signal);
+    const int code = WaitFor(s.pid, 1.0);
+    if (code == -1) kill(s.pid, SIGKILL), waitpid(s.pid, nullptr, 0);
+    EXPECT_EQ(code, 128 + signal);
+    close(s.fromGame);
   }
 }
 
