@@ -255,7 +255,10 @@ void Driver::AddBuiltInCommands() {
     } else {
       return Error("'value' must be a whole number or a text");
     }
-    if (!profile.Save()) return Error("the profile could not be saved");
+    if (!profile.Save())
+      return Error(d.engine().store().MemoryOnly()
+                       ? "set for this run only: the profile cannot be written"
+                       : "the profile could not be saved");
     return Ok();
   });
 

@@ -79,7 +79,8 @@ TEST_F(HardeningBinaryTest, AnOptionInPlaceOfAValueIsAMistakeOfOneLine) {
     RunResult r = Run(args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err.rfind("spotkick: ", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.find("\nTry 'spotkick --help'."));
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(" (see spotkick --help)\n"), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("--headless")));
 }
@@ -211,7 +212,9 @@ TEST_F(HardeningBinaryTest, ADisplayThatIsNotThereIsSaidInOneLineAndTheMatchPlay
   const char* kEnvs[] = {
       "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:87 ",
       "env -u SDL_VIDEODRIVER -u DISPLAY XDG_RUNTIME_DIR=/nonexistent WAYLAND_DISPLAY=gone-87 ",
+      "env -u SDL_VIDEODRIVER -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=gone-87 ",
       "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ",
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=wayland ",
   };
   for (const char* env : kEnvs) {
     SCOPED_TRACE(env);
@@ -222,6 +225,7 @@ TEST_F(HardeningBinaryTest, ADisplayThatIsNotThereIsSaidInOneLineAndTheMatchPlay
          at = r.err.find("no display could be opened", at + 1))
       ++said;
     EXPECT_EQ(said, 1u) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;  // nothing else: no library's complaint either
     EXPECT_NE(r.out.find("\"event\":\"shot\""), std::string::npos);
     EXPECT_NE(r.out.find("\"event\":\"result\""), std::string::npos) << r.err;
   }

@@ -4,9 +4,12 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/core/app_state.h"
 #include "platform/core/log.h"
@@ -49,6 +52,22 @@ bool HasDisplay() {
 #endif
 }
 
+// Why the Wayland socket the session names cannot be there, or empty when it may be. Looked at
+// before SDL tries Wayland, because libwayland prints its own complaint to stderr when it fails,
+// and a start without a display says so in one line.
+std::string MissingWaylandSocket() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  std::string path = name && *name ? name : "wayland-0";
+  if (path[0] != '/') {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (!dir || !*dir) return "Wayland needs XDG_RUNTIME_DIR, which is unset";
+    path = std::string(dir) + "/" + path;
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return "no Wayland socket at " + path;
+  return {};
+}
+
 }  // namespace
 
 Color RgbImage::At(int x, int y) const {
@@ -62,11 +81,20 @@ bool Window::DisplayUsable(std::string* why) {
     if (why) *why = "DISPLAY and WAYLAND_DISPLAY are unset";
     return false;
   }
-  if (!std::getenv("SDL_VIDEODRIVER")) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  bool waylandOnly = chosen && std::strcmp(chosen, "wayland") == 0;
+  if (!chosen) {
     // Only the display servers the session names are tried, so a stale one fails here instead of
     // SDL (and libwayland) trying every backend in turn, with noise, down to offscreen.
     const bool x11 = std::getenv("DISPLAY"), wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    waylandOnly = !x11;
+  }
+  if (waylandOnly) {
+    if (std::string missing = MissingWaylandSocket(); !missing.empty()) {
+      if (why) *why = missing;
+      return false;
+    }
   }
   // Nothing else of SDL runs yet, so what the probe started (D-Bus among it) is fully shut
   // down again after it; a window opened later starts it afresh.
