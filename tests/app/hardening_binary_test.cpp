@@ -218,7 +218,10 @@ TEST_F(HardeningBinaryTest, ADisplayThatIsNotThereIsSaidInOneLineAndTheMatchPlay
   };
   for (const char* env : kEnvs) {
     SCOPED_TRACE(env);
-    RunResult r = Run(Data() + " --seed 5", std::string("timeout 60 ") + env);
+    // The sanitizer build's leak report lists the suppressions it used; that is not the game's.
+    RunResult r =
+        Run(Data() + " --seed 5",
+            std::string("LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" timeout 60 ") + env);
     EXPECT_EQ(r.exitCode, 0);
     size_t said = 0;
     for (size_t at = r.err.find("no display could be opened"); at != std::string::npos;
