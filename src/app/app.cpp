@@ -13,16 +13,21 @@
 #include <random>
 #include <system_error>
 
+#include "ads/ads_manager.h"
 #include "app/autoplay.h"
 #include "app/loops.h"
 #include "app/scenes.h"
+#include "content/advert_overlay.h"
 #include "match/match_fx.h"
+#include "platform/ads/adverts.h"
+#include "platform/ads/house_ads.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/device/device.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/ui/font.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -65,6 +70,49 @@ void ClearQuitRequest() {
 }
 
 // [SECTION] Start-up
+
+// What the launch check of the app services looks at: what the game needs at run time.
+std::vector<ads::DependencyCheck> LaunchChecks(const std::string& dataDir,
+                                               const std::string& settingsPath) {
+  using ads::DependencyStatus;
+  std::vector<ads::DependencyCheck> checks;
+  checks.push_back({"font", [] {
+                      std::error_code ec;
+                      const std::string& chosen = Font::OverridePath();
+                      bool found = chosen.empty()
+                                       ? !Font::FindSystemFont("DejaVu Sans", false).empty()
+                                       : std::filesystem::is_regular_file(chosen, ec);
+                      return found ? DependencyStatus::Available
+                                   : DependencyStatus::UnavailableMissing;
+                    }});
+  checks.push_back({"data folder", [dataDir] {
+                      return Paths::IsWritableDir(dataDir)
+                                 ? DependencyStatus::Available
+                                 : DependencyStatus::UnavailablePermission;
+                    }});
+  checks.push_back({"settings", [settingsPath] {
+                      std::ifstream in(settingsPath, std::ios::binary);
+                      if (!in) return DependencyStatus::Available;  // no file: all defaults
+                      std::string text((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+                      return ParseSettings(text, settingsPath).error.empty()
+                                 ? DependencyStatus::Available
+                                 : DependencyStatus::UnavailableInvalid;
+                    }});
+  return checks;
+}
+
+void StartAdverts(const Settings& settings, uint64_t seed) {
+  ads::HouseAdSettings house;
+  house.fillRate = settings.advertFillRate;
+  house.failureRate = settings.advertFailureRate;
+  house.latencySeconds = settings.advertLatencySeconds;
+  house.rewardedSeconds = settings.advertRewardedSeconds;
+  house.seed = seed;
+  ads::Adverts::SetProvider(
+      std::make_unique<ads::HouseAdProvider>(house, std::make_unique<content::HouseAdOverlay>()));
+  AppOpenAdManager::configuredIds = AppOpenUnitIds(settings.appOpenUnitId);
+}
 
 int DumpProfile(const std::string& dataDir, std::ostream& out) {
   std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir);
@@ -123,6 +171,10 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   engine.audio().SetMasterVolume(settings.audioVolume);
   engine.audio().SetMasterMute(mute);
   engine.SetStore(SqliteStore::Open(dataDir));
+  StartAdverts(settings, desc.seed);
+  AdsManager::dependencyChecks =
+      LaunchChecks(dataDir, options.configFile.empty() ? Paths::Join(dataDir, "settings.json")
+                                                       : options.configFile);
   RegisterScenes(engine);
   RegisterExposures();
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/core/app_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/exposure.h"
 #include "platform/core/game_object.h"
@@ -221,6 +222,17 @@ void Driver::AddBuiltInCommands() {
     Json lines = Json::array();
     for (std::string& l : Log::TakeRecent()) lines.push_back(std::move(l));
     return Value(std::move(lines));
+  });
+
+  // The app going to the background or coming back, as a phone or a minimised window reports.
+  AddCommand("app_state", [](Driver&, const Json& c) {
+    std::string state;
+    Json error;
+    if (!TextField(c, "state", state, error)) return error;
+    if (state != "background" && state != "foreground")
+      return Error("'state' must be \"background\" or \"foreground\"");
+    AppState::Notify(state == "foreground");
+    return Ok();
   });
 
   AddCommand("call", [](Driver&, const Json& c) {

@@ -156,10 +156,6 @@ class Menu : public Behaviour {
   void MainLeaderboardBtn();
   void LeaderboardShow(const nlohmann::json& leaderboard);
 
-  /// Set by the advert manager: shows a rewarded advert of the given type ("free"). While no
-  /// advert manager exists, the free-coins button only clicks.
-  static std::function<void(const std::string&)> rewardedAdRequest;
-
   // --- The three button rules, used by every handler of the front end ---
   /// The button sound: plays `buttonAS` when "sound" is 0 and it is not already playing.
   void ButtonSound();

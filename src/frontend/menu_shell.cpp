@@ -25,7 +25,6 @@
 namespace sk {
 
 Ref<Menu> Menu::instance_;
-std::function<void(const std::string&)> Menu::rewardedAdRequest;
 
 namespace {
 

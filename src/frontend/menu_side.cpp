@@ -6,6 +6,8 @@
 #include <string>
 
 #include "frontend/menu.h"
+
+#include "ads/ads_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/core/transform.h"
@@ -57,7 +59,7 @@ void Menu::DailySpinBtn(Button* btn) {
 void Menu::MainFreeMoneyBtn() {
   if (TweenGuard()) return;
   ButtonSound();
-  if (rewardedAdRequest) rewardedAdRequest("free");
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd("free");
 }
 
 void Menu::MainInviteFriendBtn() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actors/footballer.h"
+#include "ads/ads_manager.h"
 #include "match/match_fx.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
@@ -262,7 +263,7 @@ void Offline::OpenMenu() {
 }
 
 void Offline::Reward2X() {
-  if (rewardedAdRequest) rewardedAdRequest("2x");
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd("2x");
 }
 
 // [SECTION] The connection panel

@@ -49,6 +49,10 @@ class AudioSystem {
   float masterVolume() const { return masterVolume_; }
   void SetMasterMute(bool mute);
   bool masterMute() const { return masterMute_; }
+  /// Turns every sound down by `factor` (0..1, 1 = not at all) while something covers the game,
+  /// such as an advert; separate from the player's volume so the two never fight.
+  void SetDuck(float factor);
+  float duck() const { return duck_; }
 
   // The play record: one entry per Play and PlayOneShot, oldest first. Long sessions keep
   // only the most recent entries.
@@ -107,6 +111,7 @@ class AudioSystem {
   float reopenIn_ = 0;  // game seconds until the next try at a lost device
   float masterVolume_ = 1;
   bool masterMute_ = false;
+  float duck_ = 1;
   uint64_t nextVoice_ = 1;
 
   mutable std::mutex mutex_;  // guards voices_ against the device callback

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/ads/adverts.h"
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/behaviour.h"
@@ -52,6 +53,8 @@ Engine::~Engine() {
   physics_.reset();
   events_.reset();
   input_.reset();
+  // Adverts outlive no engine: nothing queued may reach a later one.
+  if (!previous_) ads::Adverts::Reset();
   current_ = previous_;
 }
 
@@ -72,6 +75,8 @@ void Engine::Frame(float dt) {
 
   // 1. Platform events have been fed into Input by the caller; route them.
   events_->Process();
+  // Whatever the adverts reported since the last frame, on this thread.
+  ads::Adverts::Deliver(dt);
 
   // 2. Fixed steps.
   RunPendingStarts();
