@@ -37,6 +37,9 @@ Engine::Engine(EngineDesc desc) : desc_(desc), random_(desc.seed) {
 }
 
 Engine::~Engine() {
+  // Adverts outlive no engine: one on screen closes while the services it uses still stand,
+  // and nothing queued may reach a later engine.
+  if (!previous_) ads::Adverts::Reset();
   // Scenes go first: their components unregister from the services below.
   UnloadScene(*scenes_.active_);
   UnloadScene(*scenes_.persistent_);
@@ -53,8 +56,6 @@ Engine::~Engine() {
   physics_.reset();
   events_.reset();
   input_.reset();
-  // Adverts outlive no engine: nothing queued may reach a later one.
-  if (!previous_) ads::Adverts::Reset();
   current_ = previous_;
 }
 
