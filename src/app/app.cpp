@@ -18,6 +18,7 @@
 #include "app/loops.h"
 #include "app/scenes.h"
 #include "content/advert_overlay.h"
+#include "frontend/leaderboard.h"
 #include "match/match_fx.h"
 #include "platform/ads/adverts.h"
 #include "platform/ads/house_ads.h"
@@ -172,6 +173,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   engine.audio().SetMasterMute(mute);
   engine.SetStore(SqliteStore::Open(dataDir));
   StartAdverts(settings, desc.seed);
+  leaderboard::filePath = Paths::Join(dataDir, "leaderboard.json");
   AdsManager::dependencyChecks =
       LaunchChecks(dataDir, options.configFile.empty() ? Paths::Join(dataDir, "settings.json")
                                                        : options.configFile);

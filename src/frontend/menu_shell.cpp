@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/language.h"
+#include "frontend/leaderboard.h"
 #include "frontend/menu.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -89,6 +90,7 @@ void Menu::Start() {
   CheckLanguage();
   UpdatePerson();
   UpdateMoney();
+  LeaderboardShow(leaderboard::Current(Profile(Engine::Get().store())));
 }
 
 void Menu::SetSocketManager() {

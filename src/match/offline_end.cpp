@@ -168,6 +168,11 @@ void Offline::MatchOver() {
         img->sprite = AvatarAt(opponentAvatarID, "botAvatar");
   }
   Ref<Transform> playerRef(playerModel), botRef(botModel);
+  // A match against an opponent goes into the leaderboard's record, saved with the result.
+  if (mode == MatchMode::Penalty || mode == MatchMode::Freekick) {
+    match_profile::RecordMatch(myGoal, botGoal, NameAt(opponentNameID), opponentAvatarID);
+    match_profile::Save();
+  }
   RevealResult(panel, [this, playerRef, botRef] {
     const bool won = myGoal > botGoal;  // equal goals never end a match
     if (won) {
