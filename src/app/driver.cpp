@@ -1,7 +1,10 @@
 // [SECTION] Lines in and out
 // [SECTION] Built-in commands: time, scenes, the profile, the log, script classes
 // [SECTION] Commands on the scene: the player's input and the objects
+// [SECTION] Commands a player makes or hears: keys, sounds
 #include "app/driver.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/exposure.h"
 #include "platform/core/game_object.h"
@@ -19,6 +23,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/store/store.h"
+#include "platform/ui/input.h"
 #include "platform/ui/ui_driver.h"
 #include "profile/profile.h"
 
@@ -250,6 +255,7 @@ void Driver::AddBuiltInCommands() {
   });
 
   AddSceneCommands();
+  AddPlayCommands();
 
   // Served by the renderer and autoplay code, which replace these at start-up.
   for (const char* name : {"screenshot", "autoplay"}) {
@@ -306,6 +312,82 @@ void Driver::AddSceneCommands() {
     if (const auto* rb = g->GetComponent<Rigidbody>()) value["velocity"] = VecJson(rb->velocity());
     return Value(std::move(value));
   });
+}
+
+// [SECTION] Commands a player makes or hears
+
+namespace {
+
+struct NamedKey {
+  const char* name;
+  SDL_Scancode scancode;
+  SDL_Keycode keycode;
+};
+// The keys the game answers to, by the names the README's tables use. W A S D are keys by
+// position, as the window sees them.
+constexpr NamedKey kKeys[] = {
+    {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE},
+    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {"Up", SDL_SCANCODE_UP, SDLK_UP},
+    {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {"W", SDL_SCANCODE_W, SDLK_w},
+    {"A", SDL_SCANCODE_A, SDLK_a},
+    {"S", SDL_SCANCODE_S, SDLK_s},
+    {"D", SDL_SCANCODE_D, SDLK_d},
+    {"F11", SDL_SCANCODE_F11, SDLK_F11},
+};
+
+}  // namespace
+
+void Driver::AddPlayCommands() {
+  // A key goes in as the SDL event a window's keyboard gives, through the input's SDL handler,
+  // so the game sees it at the next frame exactly as a pressed key.
+  AddCommand("key", [](Driver&, const Json& c) {
+    std::string name, phase;
+    Json error;
+    if (!TextField(c, "key", name, error) || !TextField(c, "phase", phase, error)) return error;
+    if (phase != "down" && phase != "up") return Error("'phase' must be \"down\" or \"up\"");
+    const NamedKey* key = nullptr;
+    std::string known;
+    for (const NamedKey& k : kKeys) {
+      if (name == k.name) key = &k;
+      known += (known.empty() ? "" : ", ") + std::string(k.name);
+    }
+    if (!key) return Error("unknown key '" + name + "' (keys: " + known + ")");
+    SDL_Event e{};
+    e.type = phase == "down" ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.timestamp = SDL_GetTicks();
+    e.key.state = phase == "down" ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = key->scancode;
+    e.key.keysym.sym = key->keycode;
+    Input::HandleSdlEvent(e);
+    return Ok();
+  });
+
+  // The plays since the last ask, oldest first (a long gap keeps only the most recent).
+  AddCommand("sounds", [](Driver& d, const Json&) {
+    const AudioSystem& audio = d.engine().audio();
+    const auto& records = audio.records();
+    const uint64_t fresh = audio.recordCount() - std::min(d.soundsSeen_, audio.recordCount());
+    const size_t from = records.size() - size_t(std::min<uint64_t>(fresh, records.size()));
+    Json plays = Json::array();
+    for (size_t i = from; i < records.size(); ++i) {
+      const AudioPlayRecord& r = records[i];
+      plays.push_back({{"source", r.source},
+                       {"clip", r.clip},
+                       {"oneShot", r.oneShot},
+                       {"audible", r.audible},
+                       {"time", r.time}});
+    }
+    d.soundsSeen_ = audio.recordCount();
+    return Value(std::move(plays));
+  });
+
+  AddCommand("classes", [](Driver&, const Json&) { return Value(Exposure::ClassNames()); });
 }
 
 }  // namespace sk

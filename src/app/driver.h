@@ -7,6 +7,7 @@
 //   {"cmd":"get","target":CLASS,"field":NAME}   {"cmd":"set","target":CLASS,"field":NAME,"value":V}
 //   {"cmd":"joystick","x":X,"y":Y}   {"cmd":"pointer","phase":"down|up|move","x":X,"y":Y}
 //   {"cmd":"click","path":"Canvas/..."}   {"cmd":"object","name":NAME or PATH}
+//   {"cmd":"key","key":NAME,"phase":"down|up"}   {"cmd":"sounds"}   {"cmd":"classes"}
 //   screenshot, autoplay: added by the subsystems that serve them.
 //
 // Answers: {"ok":true}, {"ok":true,"value":V} or {"ok":false,"error":"..."}; a command's "id",
@@ -65,11 +66,15 @@ class Driver {
   void AddBuiltInCommands();
   /// joystick, pointer and click (as a player's input would come) and object.
   void AddSceneCommands();
+  /// key (as a window's keyboard would come), sounds (the plays since the last ask) and
+  /// classes (the script classes call, get and set reach).
+  void AddPlayCommands();
 
   Engine& engine_;
   std::ostream& out_;
   float frameStep_;
   std::map<std::string, Handler, std::less<>> commands_;
+  uint64_t soundsSeen_ = 0;  // the audio record's count at the last "sounds"
 };
 
 }  // namespace sk
