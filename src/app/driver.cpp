@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <istream>
 #include <iterator>
 #include <limits>
@@ -64,6 +65,16 @@ Json FromUi(const std::optional<std::string>& error) {
   return error ? Driver::Error(*error) : Driver::Ok();
 }
 
+// Seconds as a person writes them: 1, 0.5, 2.25.
+std::string FormatSeconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", s);
+  std::string t = text;
+  t.erase(t.find_last_not_of('0') + 1);
+  if (t.back() == '.') t.pop_back();
+  return t;
+}
+
 Json VecJson(Vec3 v) {
   return Json::array({v.x, v.y, v.z});
 }
@@ -114,7 +125,12 @@ bool Driver::HandleLine(std::string_view line) {
   } else if (!command.is_object()) {
     reply = Error("a command must be a JSON object");
   } else {
+    cutShort_ = false;
     reply = Dispatch(command);
+    if (cutShort_)
+      reply =
+          Error("stopped at the run's limit of " + std::to_string(frameLimit_) + " frames (" +
+                FormatSeconds(double(frameLimit_) * double(frameStep_)) + " s); the session ends");
     if (auto id = command.find("id"); id != command.end()) reply["id"] = *id;
   }
   Write(reply);
@@ -124,7 +140,7 @@ bool Driver::HandleLine(std::string_view line) {
 int Driver::Run(std::istream& in) {
   int errors = 0;
   std::string line;
-  while (std::getline(in, line))
+  while (!limitReached() && std::getline(in, line))
     if (!HandleLine(line)) ++errors;
   return errors;
 }
@@ -148,7 +164,15 @@ Json Driver::Dispatch(const Json& command) {
 }
 
 void Driver::StepFrames(int64_t n) {
-  for (int64_t i = 0; i < n; ++i) engine_.Frame(frameStep_);
+  for (int64_t i = 0; i < n; ++i) {
+    if (limitReached()) {
+      cutShort_ = true;
+      return;
+    }
+    engine_.Frame(frameStep_);
+    ++framesStepped_;
+    if (afterFrame_) afterFrame_();
+  }
 }
 
 // [SECTION] Built-in commands

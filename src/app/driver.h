@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -46,8 +47,14 @@ class Driver {
   /// Writes an event line, e.g. a shot reported by autoplay during a wait.
   void Emit(Json event);
 
-  /// Runs `n` whole frames of the fixed step.
+  /// Runs `n` whole frames of the fixed step, fewer when the frame limit comes first.
   void StepFrames(int64_t n);
+  /// Ends the session after `frames` frames stepped by the driver: the command that reaches
+  /// the limit is answered (with an error when it was cut short) and no further line is read.
+  void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
+  bool limitReached() const { return framesStepped_ >= frameLimit_; }
+  /// Runs after every frame the driver steps (a screenshot due at a game time).
+  void SetAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
   Engine& engine() { return engine_; }
   float frameStep() const { return frameStep_; }
 
@@ -75,6 +82,10 @@ class Driver {
   float frameStep_;
   std::map<std::string, Handler, std::less<>> commands_;
   uint64_t soundsSeen_ = 0;  // the audio record's count at the last "sounds"
+  int64_t frameLimit_ = std::numeric_limits<int64_t>::max();
+  int64_t framesStepped_ = 0;
+  bool cutShort_ = false;  // the command now running was stopped by the frame limit
+  std::function<void()> afterFrame_;
 };
 
 }  // namespace sk

@@ -70,6 +70,25 @@ TEST_F(DriverTest, TimePassesOnlyInWaitAndFrames) {
   EXPECT_EQ(engine.frameCount - start, 60);
 }
 
+TEST_F(DriverTest, AFrameLimitCutsTheCommandThatPassesItAndEndsTheSession) {
+  driver.SetFrameLimit(45);
+  int after = 0;
+  driver.SetAfterFrame([&] { ++after; });
+  std::istringstream in(
+      "{\"cmd\":\"frames\",\"n\":30}\n{\"cmd\":\"scene\"}\n"
+      "{\"cmd\":\"wait\",\"seconds\":1,\"id\":7}\n{\"cmd\":\"scene\"}\n");
+  out.str("");
+  int64_t start = engine.frameCount;
+  EXPECT_EQ(driver.Run(in), 1);
+  EXPECT_EQ(out.str(),
+            "{\"ok\":true}\n{\"ok\":true,\"value\":\"EngineTest\"}\n"
+            "{\"ok\":false,\"error\":\"stopped at the run's limit of 45 frames (0.75 s); the "
+            "session ends\",\"id\":7}\n");
+  EXPECT_EQ(engine.frameCount - start, 45);
+  EXPECT_EQ(after, 45) << "the hook runs after every frame the driver steps";
+  EXPECT_TRUE(driver.limitReached());
+}
+
 TEST_F(DriverTest, LoadReturnsOnceTheSceneIsActive) {
   EXPECT_EQ(Send(R"({"cmd":"load","scene":"Other"})"), Driver::Ok());
   EXPECT_EQ(Send(R"({"cmd":"scene"})"), Driver::Value("Other"));
