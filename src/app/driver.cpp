@@ -127,10 +127,14 @@ bool Driver::HandleLine(std::string_view line) {
   } else {
     cutShort_ = false;
     reply = Dispatch(command);
-    if (cutShort_)
+    if (cutShort_) {
       reply =
-          Error("stopped at the run's limit of " + std::to_string(frameLimit_) + " frames (" +
-                FormatSeconds(double(frameLimit_) * double(frameStep_)) + " s); the session ends");
+          Error(limitReached()
+                    ? "stopped at the run's limit of " + std::to_string(frameLimit_) + " frames (" +
+                          FormatSeconds(double(frameLimit_) * double(frameStep_)) +
+                          " s); the session ends"
+                    : std::string("stopped: the game is quitting; the session ends"));
+    }
     if (auto id = command.find("id"); id != command.end()) reply["id"] = *id;
   }
   Write(reply);
@@ -140,7 +144,7 @@ bool Driver::HandleLine(std::string_view line) {
 int Driver::Run(std::istream& in) {
   int errors = 0;
   std::string line;
-  while (!limitReached() && std::getline(in, line))
+  while (!ended() && std::getline(in, line))
     if (!HandleLine(line)) ++errors;
   return errors;
 }
@@ -165,7 +169,7 @@ Json Driver::Dispatch(const Json& command) {
 
 void Driver::StepFrames(int64_t n) {
   for (int64_t i = 0; i < n; ++i) {
-    if (limitReached()) {
+    if (ended()) {
       cutShort_ = true;
       return;
     }

@@ -49,10 +49,13 @@ class Driver {
 
   /// Runs `n` whole frames of the fixed step, fewer when the frame limit comes first.
   void StepFrames(int64_t n);
-  /// Ends the session after `frames` frames stepped by the driver: the command that reaches
-  /// the limit is answered (with an error when it was cut short) and no further line is read.
+  /// Ends the session after `frames` frames stepped by the driver, or once `stop` says so
+  /// (a quit asked for by the game or by Ctrl+C): the command running then is answered (with
+  /// an error when it was cut short) and no further line is read.
   void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
+  void SetStopWhen(std::function<bool()> stop) { stopWhen_ = std::move(stop); }
   bool limitReached() const { return framesStepped_ >= frameLimit_; }
+  bool ended() const { return limitReached() || (stopWhen_ && stopWhen_()); }
   /// Runs after every frame the driver steps (a screenshot due at a game time).
   void SetAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
   Engine& engine() { return engine_; }
@@ -84,7 +87,8 @@ class Driver {
   uint64_t soundsSeen_ = 0;  // the audio record's count at the last "sounds"
   int64_t frameLimit_ = std::numeric_limits<int64_t>::max();
   int64_t framesStepped_ = 0;
-  bool cutShort_ = false;  // the command now running was stopped by the frame limit
+  bool cutShort_ = false;  // the command now running was stopped by the end of the session
+  std::function<bool()> stopWhen_;
   std::function<void()> afterFrame_;
 };
 

@@ -66,6 +66,7 @@ int RunDriven(AppContext& context) {
   // script's commands step.
   const AppOptions& o = context.options;
   driver.SetFrameLimit(FrameLimit(o));
+  driver.SetStopWhen(QuitRequested);
   ScreenshotRequest shot{o.screenshotPath, o.screenshotAt.value_or(0)};
   bool shotFailed = false;
   driver.SetAfterFrame([&] {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,10 @@ class BinaryTest : public ::testing::Test {
       std::ofstream(inputFile) << input;
       command += " < " + Quote(inputFile);
     }
+    return Shell(command);
+  }
+  /// A shell command's exit code and standard output.
+  static RunResult Shell(const std::string& command) {
     RunResult r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -63,15 +68,7 @@ class BinaryTest : public ::testing::Test {
   }
   /// What a run writes to standard error (its standard output is dropped).
   std::string Errors(const std::string& args) {
-    std::string command = Quote(binary_) + " " + args + " 2>&1 >/dev/null";
-    std::string err;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return err;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) err.append(buf.data(), n);
-    pclose(pipe);
-    return err;
+    return Shell(Quote(binary_) + " " + args + " 2>&1 >/dev/null").out;
   }
   std::string DataDir() const { return Quote(dir.path()); }
   sk::testing::TempDir dir;
@@ -146,6 +143,20 @@ TEST_F(BinaryTest, ADrivenRunStopsAtItsFramesOrSeconds) {
   EXPECT_EQ(byFrames.out, "{\"ok\":true}\n") << "the limit reached, no further line is read";
   RunResult unlimited = Run("--data-dir " + DataDir() + " --drive -", script);
   EXPECT_EQ(std::count(unlimited.out.begin(), unlimited.out.end(), '\n'), 3) << unlimited.out;
+}
+
+TEST_F(BinaryTest, CtrlCEndsADrivenRunWaitingForItsNextLine) {
+  // The script's input is a pipe the shell holds open; the interrupt comes after half a second.
+  const std::string fifo = Quote(dir.File("script.fifo"));
+  const std::string shell = "mkfifo " + fifo + "; " + Quote(binary_) + " --data-dir " + DataDir() +
+                            " --drive - < " + fifo + " 2>/dev/null & pid=$!; exec 3> " + fifo +
+                            "; sleep 0.5; kill -INT $pid; wait $pid; echo \"exit $?\"";
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r = Shell("sh -c " + Quote(shell));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.out, "exit 0\n");
+  EXPECT_LT(seconds, 30) << "the run read on past the interrupt";
 }
 
 TEST_F(BinaryTest, WithoutADisplayTheGamePlaysAnAutoplayMatchHeadless) {

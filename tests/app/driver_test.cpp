@@ -89,6 +89,21 @@ TEST_F(DriverTest, AFrameLimitCutsTheCommandThatPassesItAndEndsTheSession) {
   EXPECT_TRUE(driver.limitReached());
 }
 
+TEST_F(DriverTest, AQuitEndsTheSessionAtTheNextFrameOrLine) {
+  bool quit = false;
+  driver.SetStopWhen([&] { return quit; });
+  driver.SetAfterFrame([&] { quit = quit || engine.frameCount % 100 == 10; });
+  std::istringstream in(
+      "{\"cmd\":\"frames\",\"n\":5}\n{\"cmd\":\"wait\",\"seconds\":100}\n"
+      "{\"cmd\":\"scene\"}\n");
+  out.str("");
+  EXPECT_EQ(driver.Run(in), 1);
+  EXPECT_EQ(out.str(),
+            "{\"ok\":true}\n"
+            "{\"ok\":false,\"error\":\"stopped: the game is quitting; the session ends\"}\n");
+  EXPECT_EQ(engine.frameCount % 100, 10);
+}
+
 TEST_F(DriverTest, LoadReturnsOnceTheSceneIsActive) {
   EXPECT_EQ(Send(R"({"cmd":"load","scene":"Other"})"), Driver::Ok());
   EXPECT_EQ(Send(R"({"cmd":"scene"})"), Driver::Value("Other"));
