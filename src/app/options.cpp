@@ -165,10 +165,10 @@ Options:
   --mute                 no sound this run (a window opens no audio device)
   --screenshot FILE      save a screenshot to FILE (PNG) ...
   --at SECONDS           ... once this much game time has passed (default: 0)
+  --profile-dump         print the stored profile as one JSON object and exit
 
 --seconds, --frames and --screenshot hold in --drive runs too, on the frames the
 script's commands step.
-  --profile-dump         print the stored profile as one JSON object and exit
 )";
 }
 
