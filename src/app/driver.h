@@ -12,7 +12,9 @@
 //
 // Answers: {"ok":true}, {"ok":true,"value":V} or {"ok":false,"error":"..."}; a command's "id",
 // when given, is echoed back. Lines reporting events on their own carry "event", never "ok".
-// Time passes only inside wait, frames and load, one fixed frame step at a time.
+// Time passes only inside wait, frames and load, one fixed frame step at a time. A frame limit
+// or a stop (SetFrameLimit, SetStopWhen) ends the session: the command it cuts short answers
+// with an error and no further line is read.
 #pragma once
 
 #include <functional>
