@@ -23,6 +23,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "platform/device/device.h"
 #include "platform/store/sqlite_store.h"
 #include "profile/profile.h"
 
@@ -149,7 +150,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
       Log::Error("scene '" + start + "' is not registered (known: " + known + ")");
       return 2;
     }
-    // Until the menu exists a plain start plays the penalty match, the game's main mode.
+    // A build without the menu plays the penalty match, the game's main mode.
     std::string fallback = engine.scenes().IsRegistered(kPlayableFallbackScene)
                                ? kPlayableFallbackScene
                                : kFallbackScene;
@@ -157,6 +158,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
     start = fallback;
   }
   match_fx::SetQuitHandler(RequestQuit);
+  App::SetQuitHandler(RequestQuit);
   if (options.autoplay) {
     StartAutoplay(
         engine, out,

@@ -26,6 +26,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/input.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_listing.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -281,6 +282,9 @@ void Driver::AddBuiltInCommands() {
     if (v == c.end()) return Error("'value' is missing");
     return FromReply(Exposure::Set(target, field, *v), false);
   });
+
+  // What a player sees: every visible UI element in draw order.
+  AddCommand("ui", [](Driver& d, const Json&) { return Value(UiListing(d.engine())); });
 
   AddSceneCommands();
   AddPlayCommands();

@@ -5,6 +5,7 @@
 //   {"cmd":"store_set","key":K,"value":V}     (an integer or a text, by JSON type; saved)
 //   {"cmd":"call","target":CLASS,"op":NAME,"args":[...]}
 //   {"cmd":"get","target":CLASS,"field":NAME}   {"cmd":"set","target":CLASS,"field":NAME,"value":V}
+//   {"cmd":"ui"}   every visible UI element: path, kind, text, interactable, rect (canvas)
 //   {"cmd":"joystick","x":X,"y":Y}   {"cmd":"pointer","phase":"down|up|move","x":X,"y":Y}
 //   {"cmd":"click","path":"Canvas/..."}   {"cmd":"object","name":NAME or PATH}
 //   {"cmd":"key","key":NAME,"phase":"down|up"}   {"cmd":"sounds"}   {"cmd":"classes"}

@@ -104,10 +104,13 @@ TEST_F(BinaryTest, DrivenWritesPersistForTheNextRun) {
                          "{\"cmd\":\"scene\"}\n"
                          "nonsense\n");
   EXPECT_EQ(driven.exitCode, 0);
+  // A plain start opens the menu, which writes the first-run profile beside the driven write.
   EXPECT_EQ(driven.out,
-            "{\"ok\":true}\n{\"ok\":true,\"value\":\"Offline 1\"}\n"
+            "{\"ok\":true}\n{\"ok\":true,\"value\":\"Menu\"}\n"
             "{\"ok\":false,\"error\":\"malformed JSON line\"}\n");
-  EXPECT_EQ(Run("--data-dir " + DataDir() + " --profile-dump").out, "{\"money\":30}\n");
+  const std::string dump = Run("--data-dir " + DataDir() + " --profile-dump").out;
+  EXPECT_NE(dump.find("\"money\":30"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"firstTime\":1"), std::string::npos) << dump;
 }
 
 TEST_F(BinaryTest, ExitCodesTellSuccessFromAMistake) {
