@@ -240,12 +240,7 @@ TEST_F(DriveSessionTest, KeysPauseAnswerAndShootAsAWindowsKeyboardWouldAndTheKic
   EXPECT_EQ(a[21]["value"], Json::array()) << "each play is told once";
 
   EXPECT_EQ(a[25]["value"], "FINISH");
-  // Until the menu is built its load is refused and logged; either way Enter asked for it.
-  const bool atMenu = a[31]["value"] == "Menu";
-  bool askedForMenu = atMenu;
-  for (const Json& line : a[32]["value"])
-    askedForMenu = askedForMenu || line.get<std::string>().find("'Menu'") != std::string::npos;
-  EXPECT_TRUE(askedForMenu) << a[31] << a[32];
+  EXPECT_EQ(a[31]["value"], "Menu") << a[32];
 }
 
 }  // namespace
