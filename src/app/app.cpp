@@ -3,6 +3,8 @@
 // [SECTION] Choosing the loop
 #include "app/app.h"
 
+#include <signal.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +54,17 @@ void OpenLogFile(const std::string& dataDir) {
   if (fs::exists(path, ec) && fs::file_size(path, ec) > kLogRotateBytes)
     fs::rename(path, path + ".old", ec);
   Log::OpenFile(path);
+}
+
+// Ctrl+C and SIGTERM ask the running loop to end. Without SA_RESTART a driver waiting for
+// its next line on standard input wakes up too, instead of reading on until the input ends.
+void InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 uint64_t FreshSeed() {
@@ -152,8 +165,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   if (options.profileDump) return DumpProfile(dataDir, out);
 
   OpenLogFile(dataDir);
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  InstallQuitSignals();
   ClearQuitRequest();
 
   Settings settings = options.configFile.empty()

@@ -296,7 +296,11 @@ void Offline::ConnectionProblem(int type) {
   SetObjectActive(c.GetChild(3), false);
   SetObjectActive(c.GetChild(2), true);
   SetText(&c, {2, 1, 1, 0}, ConnectionMessage(type, match_profile::Language()));
-  SetObjectActive(Child(&c, {2, 1, 2}), true);
+  Transform* close = Child(&c, {2, 1, 2});
+  SetObjectActive(close, true);
+  // The panel's only answer is its OK, so Enter presses it.
+  if (auto* b = close ? close->GetComponent<Button>() : nullptr)
+    Engine::Get().events().SetFocus(Ref<Button>(b));
 }
 
 void Offline::ConnectionProblemCloseBtn() {

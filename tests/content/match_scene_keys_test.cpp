@@ -7,11 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "match/match_fx.h"
 #include "match/match_harness.h"
-#include "platform/ui/event_system.h"
-#include "support/gl_leak_guard.h"
-#include "platform/ui/ui_tree.h"
 #include "platform/device/window.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_tree.h"
+#include "support/gl_leak_guard.h"
 
 namespace sk {
 namespace {
@@ -257,6 +258,21 @@ TEST_F(MatchKeysTest, EnterOnTheResultScreenGoesBackToTheMenu) {
   HoldKey(SDL_SCANCODE_RETURN, 1);
   EXPECT_TRUE(menuBuilt);
   EXPECT_EQ(engine.scenes().ActiveSceneName(), "Menu");
+}
+
+TEST_F(MatchKeysTest, EnterOnTheConnectionPanelPressesItsOk) {
+  auto quit = std::make_shared<bool>(false);
+  match_fx::SetQuitHandler([quit] { *quit = true; });
+  Load("Offline");
+  ASSERT_TRUE(WaitReady());
+  HoldKey(SDL_SCANCODE_RIGHT, 5);  // a key press of the match leaves no focus behind
+  ctl().ConnectionProblem(0);
+  WindowFrames(2);
+  HoldKey(SDL_SCANCODE_SPACE, 5);
+  EXPECT_FALSE(*quit) << "only Enter answers the panel";
+  HoldKey(SDL_SCANCODE_RETURN, 1);
+  EXPECT_TRUE(*quit);
+  match_fx::SetQuitHandler(nullptr);
 }
 
 }  // namespace

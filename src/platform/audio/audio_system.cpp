@@ -136,6 +136,7 @@ void AudioSystem::Record(const AudioSource& s, const AudioClip& clip, bool oneSh
   if (records_.size() >= kMaxRecords)
     records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
   records_.push_back({s.name(), clip.name, oneShot, audible, Now()});
+  ++recordCount_;
 }
 
 bool AudioSystem::Sounding(const Voice& v, double now) const {

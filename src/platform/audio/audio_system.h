@@ -58,6 +58,8 @@ class AudioSystem {
   // only the most recent entries.
   const std::vector<AudioPlayRecord>& records() const { return records_; }
   void ClearRecords() { records_.clear(); }
+  /// How many plays were ever recorded, kept ones or not: a reader's place in the record.
+  uint64_t recordCount() const { return recordCount_; }
 
   /// Voices that are still sounding (looping, or before their end on the game clock).
   int PlayingVoiceCount() const;
@@ -120,6 +122,7 @@ class AudioSystem {
   float limiterLast_ = 1;           // the limiter's gain at the end of the last buffer
 
   std::vector<AudioPlayRecord> records_;
+  uint64_t recordCount_ = 0;
   std::vector<Ref<AudioSource>> awakeQueue_;
 };
 
