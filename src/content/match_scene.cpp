@@ -20,6 +20,7 @@
 #include "content/figures.h"
 #include "content/goal_net.h"
 #include "content/handles.h"
+#include "content/hud_words.h"
 #include "content/intro_camera.h"
 #include "content/meshes.h"
 #include "content/outfits.h"
@@ -28,6 +29,7 @@
 #include "content/sounds.h"
 #include "content/stadium.h"
 #include "content/textures.h"
+#include "match/match_moment.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
 #include "platform/anim/animation.h"
@@ -385,6 +387,23 @@ void WireOffline(MatchScene& m) {
   WireKeys(m);
 }
 
+/// The moment of each shot: added after the actors' scripts, so it reads their poses after
+/// they have moved for the frame.
+void WireMoment(MatchScene& m, int language) {
+  if (!m.hud.moment) return;
+  const HudWords& w = WordsFor(language);
+  MatchMoment& moment = m.hud.moment->AddComponent<MatchMoment>();
+  moment.banner = m.hud.banner;
+  moment.bannerText = m.hud.bannerText;
+  moment.replayMark = m.hud.replayMark;
+  moment.crowdAS = m.momentCrowd;
+  moment.roarClip = Sounds().roar;
+  moment.groanClip = Sounds().groan;
+  moment.goalWord = w.goal;
+  moment.savedWord = w.saved;
+  moment.missedWord = w.missed;
+}
+
 AudioSource& AudioChild(Scene& scene, Transform& parent, const char* name, AudioClipPtr clip,
                         float volume = 1) {
   GameObject& g = Obj(scene, name, &parent);
@@ -470,6 +489,8 @@ MatchScene BuildMatchScene(Scene& scene) {
       Ref<AudioSource>(AudioChild(scene, audio.transform(), "CrowdCheer", s.cheer, mix::kCheer));
   m.whistle =
       Ref<AudioSource>(AudioChild(scene, audio.transform(), "Whistle", s.whistle, mix::kWhistle));
+  m.momentCrowd =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "MomentCrowd", s.roar, mix::kMoment));
 
   // The striker: on its run-up spot, or at the start of the walk-in in the penalty match.
   GameObject& striker = BuildFigure(scene, "Striker", nullptr, FigureRole::Striker);
@@ -526,6 +547,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   WireFootballer(m);
   WireGoalKeeper(m);
   WireOffline(m);
+  WireMoment(m, language);
   return m;
 }
 

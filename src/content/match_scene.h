@@ -36,6 +36,7 @@ struct MatchScene {
   Ref<Rigidbody> ballRb;
   Ref<Animator> strikerAnimator;
   Ref<AudioSource> penaltySound, announcer, startSound, firstPenalty, crowdCheer, whistle;
+  Ref<AudioSource> momentCrowd;  // the roar or groan of a shot's moment
   std::vector<Prefab> fruits;
   GoalParts goal;
   HudParts hud;

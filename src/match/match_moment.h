@@ -1,0 +1,76 @@
+// The moment of a shot: a large "GOAL!", "SAVED!" or "MISSED!" banner, the crowd's roar or
+// groan and a short punch of the match camera, then, after a goal or a save, the instant replay
+// (instant_replay.h). It all happens inside the wait the turn cycle keeps after each commit and
+// only watches the controller: nothing it does is booked, and the lamps, the score, the turn
+// order, the coins and the timings of the turn cycle are the same with or without it.
+//
+// When is a shot decided? No code decides a save (the keeper's body is physical), so the moment
+// reads the match as a viewer would: a goal is a goal at once; a shot the keeper touched and
+// that is not in after a short while is a save; any other shot not in a while after the kick is
+// a miss. A ball that still goes in afterwards turns the banner into "GOAL!", as the booking
+// will count it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "match/offline.h"
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+
+namespace sk {
+
+class Camera;
+class GameObject;
+class Offline;
+class Text;
+
+enum class ShotMoment { None, Goal, Saved, Missed };
+const char* ShotMomentName(ShotMoment m);
+
+class MatchMoment : public Behaviour {
+ public:
+  MatchMoment();
+  ~MatchMoment() override;
+
+  // Wired by the scene builder.
+  Ref<GameObject> banner;  // the banner's panel, shown for the moment
+  Ref<Text> bannerText;
+  Ref<GameObject> replayMark;  // "REPLAY" and the skip hint, shown while a replay runs
+  Ref<AudioSource> crowdAS;    // the roar and the groan are one-shots on it
+  AudioClipPtr roarClip, groanClip;
+  std::string goalWord = "GOAL!", savedWord = "SAVED!", missedWord = "MISSED!";
+
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+
+  /// The moment of the shot under way (None before it is decided and after its booking).
+  ShotMoment moment() const { return moment_; }
+  /// Moments shown since the scene started, in order (for tests and the driver).
+  int momentCount() const { return momentCount_; }
+  ShotMoment lastMoment() const { return lastMoment_; }
+
+ private:
+  void BeginShot(const Offline& o);
+  void Decide(Offline& o, float now);
+  void Show(Offline& o, ShotMoment m, float now);
+  void EndShot();
+  void Punch(float now, float strength);
+  void ApplyPunch(float now);
+
+  bool watching_ = false;  // a shot is under way and not booked yet
+  Status lastStatus_ = Status::NONE;
+  int shot_ = -1;  // totalShoot at the commit: the booking raises it
+  float commitAt_ = 0, kickAt_ = -1, touchAt_ = -1, momentAt_ = -1, waitSeconds_ = 0;
+  ShotMoment moment_ = ShotMoment::None, lastMoment_ = ShotMoment::None;
+  int momentCount_ = 0;
+
+  // The camera punch: a quick narrowing of the field of view and back.
+  Ref<Camera> punchCamera_;
+  float punchAt_ = -1, punchStrength_ = 0, punchBase_ = 0, punchWritten_ = 0;
+};
+
+}  // namespace sk
