@@ -64,7 +64,7 @@ void Offline::GoalieGlove(Vec3 point) {
 void Offline::Goal(const std::string& gfside) {
   if (goal) return;
   goal = true;
-  const bool match = InScene(kScenePenalty) || InScene(kSceneFreekick);
+  const bool match = mode == MatchMode::Penalty || mode == MatchMode::Freekick;
   if (match) {
     if (!gfside.empty() && match_profile::SoundOn() && announcerAS) {
       // The Turkish announcer has two special lines for the top corners.
@@ -136,7 +136,7 @@ int Offline::TestTarget() {
 }
 
 float Offline::TurnWaitSeconds() const {
-  return InScene(kScenePenalty) || InScene(kSceneFreekick) ? 7.f : 5.f;
+  return mode == MatchMode::Penalty || mode == MatchMode::Freekick ? 7.f : 5.f;
 }
 
 Routine Offline::RestartGameCoro() {
@@ -180,7 +180,7 @@ Routine Offline::RestartGameCoro() {
         SetLamp(kBotRow, i, lampEmpty);
       }
     }
-    if (InScene(kSceneTest)) {
+    if (mode == MatchMode::Test) {
       if (myGoal >= TestTarget()) {
         LevelPassed();
         return;
