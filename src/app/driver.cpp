@@ -3,6 +3,8 @@
 // [SECTION] Commands on the scene: the player's input and the objects
 #include "app/driver.h"
 
+#include "app/match_recording.h"
+
 #include <algorithm>
 #include <cmath>
 #include <istream>
@@ -109,7 +111,7 @@ bool Driver::HandleLine(std::string_view line) {
   } else if (!command.is_object()) {
     reply = Error("a command must be a JSON object");
   } else {
-    reply = Dispatch(command);
+    reply = Execute(command);
     if (auto id = command.find("id"); id != command.end()) reply["id"] = *id;
   }
   Write(reply);
@@ -139,6 +141,15 @@ Json Driver::Dispatch(const Json& command) {
   }
   if (!reply.is_object() || !reply.contains("ok") || !reply["ok"].is_boolean())
     return Error("command '" + name + "' gave no answer");
+  return reply;
+}
+
+Json Driver::Execute(const Json& command) {
+  const int64_t frame = engine_.frameCount;
+  Json reply = Dispatch(command);
+  MatchRecorder* recorder = MatchRecorder::Active();
+  if (recorder && reply["ok"].get<bool>() && DriverCommandActs(command["cmd"].get<std::string>()))
+    recorder->NoteDriverCommand(frame, command);
   return reply;
 }
 
