@@ -20,6 +20,7 @@
 #include "app/match_recording.h"
 #include "app/scenes.h"
 #include "match/match_fx.h"
+#include "match/match_moment.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -163,6 +164,10 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
     start = fallback;
   }
   match_fx::SetQuitHandler(RequestQuit);
+  // Instant replays are for a player watching: in a window, unless autoplay plays the match.
+  MatchMoment::replaysOn =
+      settings.replays == Settings::Replays::On ||
+      (settings.replays == Settings::Replays::Auto && windowed && !options.autoplay);
 
   // A recording starts from the profile as it is now; a replay says when its own start differs.
   const nlohmann::json startProfile = Profile(engine.store()).ToJson();

@@ -376,6 +376,8 @@ void WireMoment(MatchScene& m, int language) {
   moment.bannerText = m.hud.bannerText;
   moment.replayMark = m.hud.replayMark;
   moment.crowdAS = m.momentCrowd;
+  moment.sideCamera = m.replaySide;
+  moment.netCamera = m.replayNet;
   moment.roarClip = Sounds().roar;
   moment.groanClip = Sounds().groan;
   moment.goalWord = w.goal;
@@ -542,6 +544,26 @@ MatchScene BuildMatchScene(Scene& scene) {
   m.matchResult = m.result.root;
 
   WireBall(m);
+  // Last of the roots: the instant replay's cameras, switched on only while a replay picture is
+  // drawn: one beside the goal, level with the six-yard box, as a broadcast's; one in the back
+  // of the net.
+  auto replayCamera = [&](const char* name, Vec3 at, float fov) -> Camera& {
+    GameObject& g = scene.CreateObject(name);
+    g.transform().SetPosition(at);
+    auto& c = g.AddComponent<Camera>();
+    c.depth = 50;
+    c.fieldOfView = fov;
+    c.nearClipPlane = 0.1f;
+    c.farClipPlane = 400;
+    c.backgroundColor = scene.renderSettings.skyColor;
+    g.SetActive(false);
+    return c;
+  };
+  m.replaySide =
+      Ref<Camera>(replayCamera("ReplaySideCamera", Vec3(-15.f, 2.6f, kGoalLineZ + 5.5f), 40));
+  m.replayNet = Ref<Camera>(
+      replayCamera("ReplayNetCamera", Vec3(0.6f, 1.1f, kGoalLineZ - kNetDepth + 0.25f), 70));
+
   WireFootballer(m);
   WireGoalKeeper(m);
   WireOffline(m);

@@ -1,5 +1,6 @@
 // [SECTION] Following the shot: commit, kick, touch, decision, booking
 // [SECTION] Showing the moment: banner, crowd, camera punch
+// [SECTION] The instant replay: recording the poses, playing them, drawing them
 //
 // Nothing here draws from the game's Random or writes what the turn cycle reads, so a match
 // runs the same shots with the moment as without it.
@@ -11,10 +12,12 @@
 #include "actors/goal_keeper.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
+#include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 
 namespace sk {
@@ -33,6 +36,27 @@ constexpr float kBannerPopSeconds = 0.22f;
 constexpr float kPunchSeconds = 0.35f;
 constexpr float kGoalPunch = 0.14f;  // share of the field of view taken off at the punch's peak
 constexpr float kNoGoalPunch = 0.07f;
+
+// The replay starts this long after the moment, once the banner has been read...
+constexpr float kReplayDelay = 0.8f;
+// ...shows from a little before the kick to a little after the moment...
+constexpr float kReplayLead = 0.3f;
+constexpr float kReplayTail = 0.4f;
+// ...each recorded frame drawn this many times (about a third of the speed)...
+constexpr int kReplaySlowdown = 3;
+// ...and ends this long before the booking at the latest, cut short if it must.
+constexpr float kReplayEndMargin = 0.5f;
+// Too little time left for a replay worth seeing: none.
+constexpr float kReplayShortest = 0.8f;
+// A shot's poses are kept for at most this long after its commit.
+constexpr float kReplayLongestShot = 6.f;
+// A goal's replay changes to the net camera for the last part of the shot.
+constexpr float kNetCameraShare = 0.45f;
+
+void Collect(Transform& t, std::vector<Transform*>& out) {
+  out.push_back(&t);
+  for (int i = 0; i < t.childCount(); ++i) Collect(*t.GetChild(i), out);
+}
 
 }  // namespace
 
@@ -58,8 +82,15 @@ void MatchMoment::Start() {
   if (replayMark) replayMark->SetActive(false);
 }
 
+bool MatchMoment::replaysOn = false;
+
+void MatchMoment::OnEnable() {
+  Engine::Get().aroundRender = [this](bool before) { AroundRender(before); };
+}
+
 void MatchMoment::OnDisable() {
   EndShot();
+  Engine::Get().aroundRender = nullptr;
 }
 
 // [SECTION] Following the shot
@@ -71,9 +102,18 @@ void MatchMoment::BeginShot(const Offline& o) {
   kickAt_ = touchAt_ = momentAt_ = -1;
   moment_ = ShotMoment::None;
   waitSeconds_ = o.TurnWaitSeconds();
+  ballRoot_ = o.ball;
+  keeperRoot_ = o.goalkeeper;
+  strikerRoot_ = o.footballer;
+  poses_.clear();
+  capturing_ = true;
+  replayAt_ = -1;
 }
 
 void MatchMoment::EndShot() {
+  StopReplay();
+  capturing_ = false;
+  replayAt_ = -1;
   watching_ = false;
   moment_ = ShotMoment::None;
   if (banner) banner->SetActive(false);
@@ -141,6 +181,13 @@ void MatchMoment::Show(Offline& o, ShotMoment m, float now) {
   }
   if (o.camera) punchCamera_ = o.camera;
   Punch(now, m == ShotMoment::Goal ? kGoalPunch : kNoGoalPunch);
+  // A goal and a save are seen again; a goal called after a save replays as the goal.
+  if (m != ShotMoment::Missed && replaysOn) {
+    StopReplay();
+    replayAt_ = now + kReplayDelay;
+    replayGoal_ = m == ShotMoment::Goal;
+    replayEndBy_ = commitAt_ + waitSeconds_ - kReplayEndMargin;
+  }
 }
 
 void MatchMoment::Punch(float now, float strength) {
@@ -173,6 +220,13 @@ void MatchMoment::ApplyPunch(float now) {
 void MatchMoment::LateUpdate() {
   const float now = Time::time();
   ApplyPunch(now);
+  if (watching_) {
+    // The shot is kept until a little after its moment (after every other script has moved
+    // the figures for this frame), then played when due.
+    if (capturing_) CapturePose(now);
+    if (replayAt_ >= 0 && now >= replayAt_ && !replaying_) StartReplay(now);
+    if (replaying_) AdvanceReplay(now);
+  }
   if (!banner || moment_ == ShotMoment::None || !banner->activeSelf()) return;
   const float shown = now - momentAt_;
   if (shown >= kBannerSeconds) {
@@ -183,6 +237,136 @@ void MatchMoment::LateUpdate() {
   const float pop = std::clamp(shown / kBannerPopSeconds, 0.f, 1.f);
   const float s = 1 + 0.4f * (1 - pop) * (1 - pop);
   banner->transform().SetLocalScale(Vec3(s, s, 1));
+}
+
+// [SECTION] The instant replay
+
+std::vector<Transform*> MatchMoment::PosedTransforms() const {
+  std::vector<Transform*> out;
+  for (const Ref<GameObject>* root : {&ballRoot_, &keeperRoot_, &strikerRoot_})
+    if (*root) Collect((*root)->transform(), out);
+  return out;
+}
+
+void MatchMoment::CapturePose(float now) {
+  if (now - commitAt_ > kReplayLongestShot || (momentAt_ >= 0 && now - momentAt_ > kReplayTail)) {
+    capturing_ = false;
+    return;
+  }
+  ReplayPose p;
+  p.time = now;
+  for (Transform* t : PosedTransforms()) {
+    p.position.push_back(t->localPosition());
+    p.rotation.push_back(t->localRotation());
+  }
+  // A figure that changed its bones mid-shot cannot be played back pose by pose.
+  if (!poses_.empty() && p.position.size() != poses_.front().position.size()) {
+    capturing_ = false;
+    poses_.clear();
+    return;
+  }
+  poses_.push_back(std::move(p));
+}
+
+void MatchMoment::StartReplay(float now) {
+  replayAt_ = -1;
+  const float left = replayEndBy_ - now;
+  if (poses_.size() < 2 || left < kReplayShortest) return;
+  capturing_ = false;
+  // The kick: the first pose with the ball off its spot (the ball is the first transform).
+  int kick = 0;
+  const Vec3 spot = poses_.front().position.front();
+  while (kick + 1 < int(poses_.size()) &&
+         glm::length(poses_[size_t(kick)].position.front() - spot) < 0.02f)
+    ++kick;
+  // From a little before the kick to the end; when the wait is too short for all of it at
+  // the slow speed, the start is cut, so the ball still reaches the goal on screen.
+  replayLast_ = int(poses_.size()) - 1;
+  const float from = std::max(poses_[size_t(kick)].time - kReplayLead,
+                              poses_[size_t(replayLast_)].time - left / float(kReplaySlowdown));
+  replayFirst_ = 0;
+  while (replayFirst_ < replayLast_ && poses_[size_t(replayFirst_)].time < from) ++replayFirst_;
+  replayTick_ = 0;
+  replayShown_ = replayFirst_;
+  replaying_ = true;
+  ++replayCount_;
+  if (banner) banner->SetActive(false);
+  if (replayMark) replayMark->SetActive(true);
+  AdvanceReplay(now);
+}
+
+void MatchMoment::AdvanceReplay(float now) {
+  // A tap or a key skips it; the curtain's time ends it.
+  if (replayTick_ > 0 &&
+      (Input::PointerBegan() || Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter))) {
+    StopReplay();
+    return;
+  }
+  replayShown_ = replayFirst_ + replayTick_ / kReplaySlowdown;
+  if (replayShown_ > replayLast_ || now >= replayEndBy_) {
+    StopReplay();
+    return;
+  }
+  ++replayTick_;
+  const float share =
+      float(replayShown_ - replayFirst_) / float(std::max(1, replayLast_ - replayFirst_));
+  replayCamera_ = replayGoal_ && share >= 1 - kNetCameraShare && netCamera ? ReplayCamera::Net
+                                                                           : ReplayCamera::Side;
+}
+
+void MatchMoment::SkipReplay() {
+  StopReplay();
+}
+
+void MatchMoment::StopReplay() {
+  if (!replaying_) return;
+  replaying_ = false;
+  replayShown_ = -1;
+  replayCamera_ = ReplayCamera::None;
+  if (replayMark) replayMark->SetActive(false);
+}
+
+void MatchMoment::AroundRender(bool before) {
+  if (before) {
+    if (!replaying_ || replayShown_ < 0 || replayShown_ >= int(poses_.size())) return;
+    std::vector<Transform*> ts = PosedTransforms();
+    const ReplayPose& p = poses_[size_t(replayShown_)];
+    if (ts.size() != p.position.size()) return;
+    live_.position.resize(ts.size());
+    live_.rotation.resize(ts.size());
+    for (size_t i = 0; i < ts.size(); ++i) {
+      live_.position[i] = ts[i]->localPosition();
+      live_.rotation[i] = ts[i]->localRotation();
+      ts[i]->SetLocalPosition(p.position[i]);
+      ts[i]->SetLocalRotation(p.rotation[i]);
+    }
+    swapped_ = true;
+    Camera* cam = replayCamera_ == ReplayCamera::Net ? netCamera.get() : sideCamera.get();
+    if (cam && ballRoot_) {
+      // The side camera keeps the ball and the goal in the picture; the net camera looks out
+      // at the pitch with the ball coming at it.
+      const Vec3 ball = ballRoot_->transform().position();
+      const Vec3 goal(0, 1.1f, pitch::kGoalLineZ);
+      const Vec3 field(0, 1.f, pitch::kPenaltySpot.z);
+      const Vec3 target =
+          cam == sideCamera.get() ? glm::mix(ball, goal, 0.45f) : glm::mix(ball, field, 0.5f);
+      Transform& ct = cam->transform();
+      const Vec3 at = ct.position();
+      if (glm::length(target - at) > 1e-3f) ct.SetRotation(LookRotation(target - at));
+      cam->gameObject().SetActive(true);
+    }
+    return;
+  }
+  if (!swapped_) return;
+  swapped_ = false;
+  for (Camera* cam : {sideCamera.get(), netCamera.get()})
+    if (cam) cam->gameObject().SetActive(false);
+  std::vector<Transform*> ts = PosedTransforms();
+  if (ts.size() != live_.position.size()) return;
+  for (size_t i = 0; i < ts.size(); ++i) {
+    ts[i]->SetLocalPosition(live_.position[i]);
+    ts[i]->SetLocalRotation(live_.rotation[i]);
+  }
 }
 
 }  // namespace sk
