@@ -225,7 +225,7 @@ void MatchMoment::LateUpdate() {
     // the figures for this frame), then played when due.
     if (capturing_) CapturePose(now);
     if (replayAt_ >= 0 && now >= replayAt_ && !replaying_) StartReplay(now);
-    if (replaying_) AdvanceReplay(now);
+    if (replaying_) AdvanceReplay(now);  // its first picture too
   }
   if (!banner || moment_ == ShotMoment::None || !banner->activeSelf()) return;
   const float shown = now - momentAt_;
@@ -292,7 +292,6 @@ void MatchMoment::StartReplay(float now) {
   ++replayCount_;
   if (banner) banner->SetActive(false);
   if (replayMark) replayMark->SetActive(true);
-  AdvanceReplay(now);
 }
 
 void MatchMoment::AdvanceReplay(float now) {
@@ -337,8 +336,7 @@ void MatchMoment::AroundRender(bool before) {
     for (size_t i = 0; i < ts.size(); ++i) {
       live_.position[i] = ts[i]->localPosition();
       live_.rotation[i] = ts[i]->localRotation();
-      ts[i]->SetLocalPosition(p.position[i]);
-      ts[i]->SetLocalRotation(p.rotation[i]);
+      ts[i]->RestoreLocalPose(p.position[i], p.rotation[i]);
     }
     swapped_ = true;
     Camera* cam = replayCamera_ == ReplayCamera::Net ? netCamera.get() : sideCamera.get();
@@ -364,8 +362,7 @@ void MatchMoment::AroundRender(bool before) {
   std::vector<Transform*> ts = PosedTransforms();
   if (ts.size() != live_.position.size()) return;
   for (size_t i = 0; i < ts.size(); ++i) {
-    ts[i]->SetLocalPosition(live_.position[i]);
-    ts[i]->SetLocalRotation(live_.rotation[i]);
+    ts[i]->RestoreLocalPose(live_.position[i], live_.rotation[i]);
   }
 }
 
