@@ -8,6 +8,7 @@
 #include "app/autoplay.h"
 #include "match/match_harness.h"
 #include "match/match_moment.h"
+#include "platform/audio/audio_system.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 
@@ -83,6 +84,20 @@ TEST_P(MomentTest, EveryBookedShotHadItsBannerInThePlayersWords) {
     ++k;
   }
   EXPECT_LT(narrowest, base) << "the camera punched in";
+
+  // The crowd roars at a goal and groans at a save or a miss, on the moment's own source.
+  int roars = 0, groans = 0;
+  for (const AudioPlayRecord& r : engine.audio().records()) {
+    if (r.source != "MomentCrowd") continue;
+    roars += r.clip == "Roar";
+    groans += r.clip == "Groan";
+  }
+  int goals = 0;
+  for (int i = 0; i < shots; ++i) goals += lines[size_t(i)]["goal"].get<bool>();
+  EXPECT_EQ(groans > 0, goals < shots) << groans << " groans";
+  if (std::string(c.scene) == "Offline" || std::string(c.scene) == "Test yourself") {
+    EXPECT_EQ(roars > 0, goals > 0) << roars << " roars";  // no cheer of the controller's there
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
