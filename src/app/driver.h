@@ -47,6 +47,9 @@ class Driver {
   bool HandleLine(std::string_view line);
   /// Every line until the end of `in`. Returns how many lines were answered with an error.
   int Run(std::istream& in);
+  /// Runs a command object and answers it without writing the answer; a command that acted
+  /// goes into the run's recording when one is kept.
+  Json Execute(const Json& command);
   /// Writes an event line, e.g. a shot reported by autoplay during a wait.
   void Emit(Json event);
 

@@ -141,7 +141,13 @@ void Engine::Frame(float dt) {
   input_->BeginFrame();
 
   // 9. Render.
-  if (renderer_) renderer_->Render(*scenes_.active_, *scenes_.persistent_);
+  if (renderer_) RenderScenes(*renderer_);
+}
+
+void Engine::RenderScenes(RenderBackend& backend) {
+  if (aroundRender) aroundRender(true);
+  backend.Render(*scenes_.active_, *scenes_.persistent_);
+  if (aroundRender) aroundRender(false);
 }
 
 void Engine::RunFrames(int n, float dt) {
