@@ -410,14 +410,12 @@ TEST_F(AssetsTest, AnnouncerLinesFallBackToStandInsWithoutTheirFiles) {
     ASSERT_TRUE(missing);
     EXPECT_FALSE(IsSpokenLine(*missing));
     EXPECT_GT(missing->length(), 0.3f);
-    // Where the build rendered the lines (espeak-ng installed), the spoken one is used.
-    AudioClipPtr found = LoadAnnouncerLine(line, VoicesDirectory());
+    // Where the build rendered the lines (espeak-ng installed), the embedded one is used.
+    AudioClipPtr found = LoadAnnouncerLine(line);
     ASSERT_TRUE(found);
-    if (std::filesystem::exists(std::filesystem::path(VoicesDirectory()) / "penalty.wav")) {
-      EXPECT_TRUE(IsSpokenLine(*found));
-    }
+    EXPECT_EQ(IsSpokenLine(*found), EmbeddedLineCount() > 0);
   }
-  EXPECT_EQ(LoadAnnouncerLine("NoSuchLine", VoicesDirectory()), nullptr);
+  EXPECT_EQ(LoadAnnouncerLine("NoSuchLine"), nullptr);
   EXPECT_EQ(ErrorLines("wav"), 0) << "a missing line is not an error";
 }
 
