@@ -75,7 +75,7 @@ bool AudioSystem::OpenDevice() {
     }
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  SDL_PauseAudioDevice(device_, suspended_ ? 1 : 0);
   return true;
 }
 
@@ -113,6 +113,12 @@ void AudioSystem::SetMasterVolume(float volume) {
 
 void AudioSystem::SetMasterMute(bool mute) {
   masterMute_ = mute;
+}
+
+void AudioSystem::SetSuspended(bool suspended) {
+  if (suspended_ == suspended) return;
+  suspended_ = suspended;
+  if (device_ != 0) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
 }
 
 // [SECTION] Plays, stops and the record (game thread)

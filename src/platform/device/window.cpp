@@ -239,6 +239,10 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       Input::ReleaseAll();  // keys and buttons let go elsewhere would stay down
+      AppState::NotifyFocus(false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      AppState::NotifyFocus(true);
       break;
     case SDL_WINDOWEVENT_RESTORED:
       AppState::Notify(true);

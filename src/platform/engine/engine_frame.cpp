@@ -9,6 +9,7 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/app_state.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/tween.h"
@@ -33,9 +34,13 @@ Engine::Engine(EngineDesc desc) : desc_(desc), random_(desc.seed) {
   animation_ = std::make_unique<AnimationSystem>();
   audio_ = std::make_unique<AudioSystem>(desc.openAudioDevice);
   tweens_ = std::make_unique<TweenManager>();
+  // No sound while the player is away from the game.
+  audio_->SetSuspended(AppState::away());
+  awayListener_ = AppState::SubscribeAway([this](bool away) { audio_->SetSuspended(away); });
 }
 
 Engine::~Engine() {
+  AppState::Unsubscribe(awayListener_);
   // Scenes go first: their components unregister from the services below.
   UnloadScene(*scenes_.active_);
   UnloadScene(*scenes_.persistent_);
