@@ -5,6 +5,7 @@
 
 #include "match/match_fx.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -90,11 +91,38 @@ void GoalKeeper::LateUpdate() {
 }
 
 void GoalKeeper::HandleTap() {
-  if (!isLocal || used || !match_fx::PointerBegan()) return;
+  if (!isLocal || used) return;
+  if (match_fx::PointerBegan())
+    DiveAt(match_fx::PointerPosition());
+  else
+    HandlePad();
+}
+
+Vec3 GoalKeeper::PadTarget(const Camera& cam) {
+  // The stick's full travel spans the zones' grid in front of the keeper, a little inside its
+  // edges; right on the stick is right on the screen, whichever way the camera looks.
+  const Vec2 aim = match_fx::PadAim();
+  const float halfWidth = pitch::kZoneGridWidth * 0.5f - 0.25f;
+  const float halfHeight = pitch::kZoneGridTop * 0.5f - 0.15f;
+  const float screenRight = cam.transform().right().x >= 0 ? 1.f : -1.f;
+  return {aim.x * halfWidth * screenRight, pitch::kZoneGridTop * 0.5f + aim.y * halfHeight,
+          pitch::kZoneCentreZ};
+}
+
+void GoalKeeper::HandlePad() {
+  if (!match_fx::PadDivePressed()) return;
   Offline* o = Offline::Instance();
   Camera* cam = o && o->camera ? o->camera.get() : Camera::Main();
   if (!cam) return;
-  ray = cam->ScreenPointToRay(match_fx::PointerPosition());
+  const Vec3 s = cam->WorldToScreenPoint(PadTarget(*cam));
+  DiveAt(Vec2(s.x, s.y));
+}
+
+void GoalKeeper::DiveAt(Vec2 screen) {
+  Offline* o = Offline::Instance();
+  Camera* cam = o && o->camera ? o->camera.get() : Camera::Main();
+  if (!cam) return;
+  ray = cam->ScreenPointToRay(screen);
   if (!Physics::Raycast(ray, hit, 1e6f, layerMask)) return;
   GameObject* zone = hit.collider ? &hit.collider->gameObject() : nullptr;
   hit.collider = nullptr;  // the record outlives this frame; its collider may not

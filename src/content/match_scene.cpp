@@ -280,13 +280,15 @@ void WireGoalKeeper(MatchScene& m) {
       box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
 }
 
-/// The keyboard's way to the HUD: Space holds the shoot button, Escape presses pause, the
-/// arrows and WASD move the aim stick, and Enter presses the focused button.
+/// The keyboard's and the gamepad's way to the HUD: Space (A) holds the shoot button, Escape
+/// (Start) presses pause, the arrows and WASD (the left stick) move the aim stick, the
+/// shoulders and the right stick move the curve, and Enter (A) presses the focused button.
 void WireKeys(MatchScene& m) {
   EventSystem& events = Engine::Get().events();
   events.SetShortcut(Shortcut::Shoot, m.hud.shootButton);
   events.SetShortcut(Shortcut::Pause, m.hud.pauseButtonButton);
   events.SetJoystickShortcut(m.hud.joystick);
+  events.SetSliderShortcut(m.hud.curveSlider);
   events.SetFocus(nullptr);
   // One pointer (a mouse) must be able to aim and then press the shoot button, as the keys
   // can: the stick stays where it is left, and each turn set-up centres it.

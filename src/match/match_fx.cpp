@@ -39,6 +39,12 @@ bool PointerBegan() {
 Vec2 PointerPosition() {
   return Input::PointerPosition();
 }
+bool PadDivePressed() {
+  return Input::GetKeyDown(Key::PadA);
+}
+Vec2 PadAim() {
+  return Input::GetPadStick(PadStick::Left);
+}
 
 namespace {
 std::function<void()>& QuitHandler() {

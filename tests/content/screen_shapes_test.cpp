@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ struct Shape {
   const char* name;
   int width, height;
 };
+
+void PrintTo(const Shape& s, std::ostream* os) {
+  *os << s.width << "x" << s.height;
+}
 
 const Shape kShapes[] = {
     {"4x3", 1024, 768},
