@@ -15,6 +15,7 @@
 #include "content/handles.h"
 #include "content/outfits.h"
 #include "content/sounds.h"
+#include "content/textures.h"
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -400,6 +401,39 @@ TEST_F(AssetsTest, CrowdTakesDifferAndLoopWithoutASeam) {
     EXPECT_LE(std::fabs(s.front() - s.back()), biggestStep + 1e-6f) << i;
     for (size_t j = i + 1; j < takes.size(); ++j) EXPECT_NE(takes[i]->samples, takes[j]->samples);
   }
+}
+
+// The score lamps read without colour: the goal's tick and the miss's cross differ in the
+// lamp's light marks alone, and the empty lamp has none.
+TEST_F(AssetsTest, ScoreLampsTellGoalFromMissByShape) {
+  // Bright, nearly white pixels: the marks, whatever the lamp's colour (rows top first).
+  auto marks = [](const SpritePtr& s) {
+    const Texture& t = *s->texture;
+    std::vector<bool> m(size_t(t.width() * t.height()));
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) {
+        const Color c = t.GetPixel(x, y);
+        m[size_t(y * t.width() + x)] = c.a > 0.5f && std::min({c.r, c.g, c.b}) > 0.85f;
+      }
+    return m;
+  };
+  const auto goal = marks(LampGoalSprite()), miss = marks(LampOutSprite());
+  const auto empty = marks(LampEmptySprite());
+  const int w = LampGoalSprite()->texture->width();
+  auto at = [w](const std::vector<bool>& m, int x, int y) { return bool(m[size_t(y * w + x)]); };
+  int differing = 0, emptyMarks = 0;
+  for (size_t i = 0; i < goal.size(); ++i) {
+    differing += goal[i] != miss[i] ? 1 : 0;
+    emptyMarks += empty[i] ? 1 : 0;
+  }
+  EXPECT_GT(differing, 150) << "the tick and the cross are different shapes";
+  EXPECT_EQ(emptyMarks, 0);
+  // The cross crosses at the lamp's centre, where the tick leaves a gap; the tick's corner
+  // sits low left of centre, where the cross has none.
+  EXPECT_TRUE(at(miss, 32, 32));
+  EXPECT_FALSE(at(goal, 32, 32));
+  EXPECT_TRUE(at(goal, 28, 41));
+  EXPECT_FALSE(at(miss, 28, 41));
 }
 
 TEST_F(AssetsTest, AnnouncerLinesFallBackToStandInsWithoutTheirFiles) {
