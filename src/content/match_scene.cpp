@@ -280,6 +280,9 @@ void WireGoalKeeper(MatchScene& m) {
       box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
 }
 
+/// The text size of the "largeText" setting, over the designed sizes.
+constexpr float kLargeTextScale = 1.25f;
+
 /// The keyboard's and the gamepad's way to the HUD: Space (A) holds the shoot button, Escape
 /// (Start) presses pause, the arrows and WASD (the left stick) move the aim stick, the
 /// shoulders and the right stick move the curve, and Enter (A) presses the focused button.
@@ -399,6 +402,8 @@ const std::vector<FreekickSpot>& FreekickSpots() {
 
 MatchScene BuildMatchScene(Scene& scene) {
   MatchScene m;
+  // The player's text size holds for every word the scene shows.
+  Text::SetGlobalScale(match_profile::LargeText() ? kLargeTextScale : 1.f);
   // A scene of another name is built as training.
   m.mode = ModeOf(scene.name());
   if (m.mode == MatchMode::None) m.mode = MatchMode::Training;
@@ -435,6 +440,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   introCam.backgroundColor = scene.renderSettings.skyColor;
   auto& fly = intro.AddComponent<IntroFlyover>();
   fly.keys = IntroFlyover::PenaltyPath();
+  fly.still = match_profile::ReducedMotion();
   intro.transform().SetPosition(fly.keys.front().position);
   intro.SetActive(penalty);
   m.animCam = Ref<GameObject>(intro);
