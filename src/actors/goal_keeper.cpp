@@ -1,5 +1,6 @@
 #include "actors/goal_keeper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -91,6 +92,7 @@ void GoalKeeper::LateUpdate() {
 }
 
 void GoalKeeper::HandleTap() {
+  ShowPadMarker();
   if (!isLocal || used) return;
   if (match_fx::PointerBegan())
     DiveAt(match_fx::PointerPosition());
@@ -107,6 +109,22 @@ Vec3 GoalKeeper::PadTarget(const Camera& cam) {
   const float screenRight = cam.transform().right().x >= 0 ? 1.f : -1.f;
   return {aim.x * halfWidth * screenRight, pitch::kZoneGridTop * 0.5f + aim.y * halfHeight,
           pitch::kZoneCentreZ};
+}
+
+void GoalKeeper::ShowPadMarker() {
+  if (!padMarker) return;
+  Offline* o = Offline::Instance();
+  Camera* cam = o && o->camera ? o->camera.get() : Camera::Main();
+  const bool shown = isLocal && !used && o && !o->isFootballer && cam &&
+                     (match_fx::PadConnected() || match_fx::PadAim() != Vec2(0));
+  if (padMarker->gameObject().activeSelf() != shown) padMarker->gameObject().SetActive(shown);
+  if (!shown) return;
+  // On the camera's line to the picked spot, just behind the goal line: in front of the net
+  // and the keeper, and drawn where the dive will go on the screen.
+  const Vec3 from = cam->transform().position(), to = PadTarget(*cam);
+  const float plane = pitch::kGoalLineZ - 0.4f;
+  const float t = std::fabs(to.z - from.z) > 1e-3f ? (plane - from.z) / (to.z - from.z) : 1.f;
+  padMarker->SetPosition(from + (to - from) * std::clamp(t, 0.f, 1.f));
 }
 
 void GoalKeeper::HandlePad() {

@@ -55,6 +55,8 @@ class GoalKeeper : public Behaviour {
   Vec3 ballDirection{0};
   int32_t idleID = 0;
   int32_t layerMask = 0;
+  /// Shows a gamepad player the spot the stick picks while they keep goal (scene-built).
+  Ref<Transform> padMarker;
 
   // --- Engine callbacks ---
   void OnEnable() override;
@@ -84,6 +86,7 @@ class GoalKeeper : public Behaviour {
   void HandleTap();
   /// The keeper's dive from a gamepad: the stick picks a point of the goal mouth, A dives.
   void HandlePad();
+  void ShowPadMarker();
   /// Dives at what lies under a screen point, as a tap there would.
   void DiveAt(Vec2 screen);
   void ApplyIK();

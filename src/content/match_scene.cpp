@@ -273,6 +273,13 @@ void WireFootballer(MatchScene& m) {
 void WireGoalKeeper(MatchScene& m) {
   auto& k = m.keeper->AddComponent<GoalKeeper>();
   k.goalSides = m.goal.keeperMarks;
+  // The gamepad's aim while keeping goal: a ring facing the camera behind the goal.
+  GameObject& marker = m.keeper->scene()->CreateObject("PadAimMarker");
+  static MeshPtr quad = QuadMesh(0.7f, 0.7f);
+  AddMesh(marker, quad,
+          TransparentMaterial(RingSprite()->texture, Color::Hex(0xffc72c), "PadAimMarker"));
+  marker.SetActive(false);
+  k.padMarker = Ref<Transform>(marker.transform());
   k.startPos = kKeeperPos;
   k.startRot = Vec3(0);
   for (BoxCollider* box : m.keeper->GetComponentsInChildren<BoxCollider>(true))

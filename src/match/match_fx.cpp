@@ -39,6 +39,9 @@ bool PointerBegan() {
 Vec2 PointerPosition() {
   return Input::PointerPosition();
 }
+bool PadConnected() {
+  return Input::PadCount() > 0;
+}
 bool PadDivePressed() {
   return Input::GetKeyDown(Key::PadA);
 }

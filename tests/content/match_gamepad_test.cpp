@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,8 +14,11 @@
 #include "actors/goal_keeper.h"
 #include "match/match_harness.h"
 #include "platform/device/window.h"
+#include "platform/gl/render_backend_gl.h"
+#include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input.h"
+#include "platform/ui/ui_draw_list.h"
 #include "support/gl_leak_guard.h"
 
 namespace sk {
@@ -146,11 +150,28 @@ TEST_F(MatchGamepadTest, AKeeperDiveFromThePad) {
   const Vec3 onScreen = ctl().camera->WorldToScreenPoint(target);
   const Vec3 centre = ctl().camera->WorldToScreenPoint({0, target.y, target.z});
   EXPECT_LT(onScreen.x, centre.x - 100);
+  // The marker shows that spot, drawn where the dive will go.
+  ASSERT_TRUE(keeper().padMarker);
+  EXPECT_TRUE(keeper().padMarker->gameObject().activeInHierarchy());
+  const Vec3 marker = ctl().camera->WorldToScreenPoint(keeper().padMarker->position());
+  EXPECT_NEAR(marker.x, onScreen.x, 2);
+  EXPECT_NEAR(marker.y, onScreen.y, 2);
+  if (const char* dir = std::getenv("SPOTKICK_SHOTS")) {
+    // The picture, for a look: SPOTKICK_SHOTS=folder.
+    Camera::SetScreenSize(window->width(), window->height());
+    GlRenderer renderer;
+    renderer.SetUiSource(
+        [](Scene& a, Scene& p, int w, int h) { return BuildUiDrawList(a, p, w, h); });
+    renderer.Render(engine.scenes().ActiveScene(), engine.scenes().PersistentScene());
+    EXPECT_TRUE(window->Screenshot(std::string(dir) + "/gamepad_keeper_aim.png"));
+  }
   EXPECT_GT(std::fabs(target.x), 1.5f);  // past the middle column
   EXPECT_GT(target.y, 1.5f);
   ASSERT_TRUE(WindowUntil([&] { return ctl().status == Status::WAIT; }, 8));
   TapButton(SDL_CONTROLLER_BUTTON_A);
   EXPECT_TRUE(keeper().used) << "A dives";
+  WindowFrames();
+  EXPECT_FALSE(keeper().padMarker->gameObject().activeSelf()) << "one dive: the marker goes";
   EXPECT_FALSE(ctl().lastSide.empty());
   // The zone dived at is that corner's ("Left…" zones lie at +x).
   EXPECT_EQ(ctl().lastSide, target.x > 0 ? "LeftUp" : "RightUp");
