@@ -74,6 +74,19 @@ execute_process(COMMAND ${root}/usr/bin/spotkick --headless --seconds 3 --seed 5
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed game failed (${rc}):\n${out}")
 endif()
+# The menu entry's command finds the installed game on the PATH.
+if(NOT desktop MATCHES "\nExec=([^\n]*)\n")
+  message(FATAL_ERROR "no Exec line in the desktop entry")
+endif()
+separate_arguments(exec UNIX_COMMAND "${CMAKE_MATCH_1}")
+set(ENV{PATH} "${root}/usr/bin:$ENV{PATH}")
+execute_process(COMMAND ${exec} --headless --frames 30 --data-dir ${WORK}/menu-data
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
+  TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the menu entry's command failed (${rc}):\n${out}")
+endif()
+
 file(READ ${WORK}/data/spotkick.log log)
 if(NOT log MATCHES "announcer: ${SPOKEN} of 5 lines spoken")
   message(FATAL_ERROR "the installed game did not find its announcer lines:\n${log}")
