@@ -276,6 +276,13 @@ void WireFootballer(MatchScene& m) {
 void WireGoalKeeper(MatchScene& m) {
   auto& k = m.keeper->AddComponent<GoalKeeper>();
   k.goalSides = m.goal.keeperMarks;
+  // The gamepad's aim while keeping goal: a ring facing the camera behind the goal.
+  GameObject& marker = m.keeper->scene()->CreateObject("PadAimMarker");
+  static MeshPtr quad = QuadMesh(0.7f, 0.7f);
+  AddMesh(marker, quad,
+          TransparentMaterial(RingSprite()->texture, Color::Hex(0xffc72c), "PadAimMarker"));
+  marker.SetActive(false);
+  k.padMarker = Ref<Transform>(marker.transform());
   k.startPos = kKeeperPos;
   k.startRot = Vec3(0);
   for (BoxCollider* box : m.keeper->GetComponentsInChildren<BoxCollider>(true))
@@ -283,13 +290,18 @@ void WireGoalKeeper(MatchScene& m) {
       box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
 }
 
-/// The keyboard's way to the HUD: Space holds the shoot button, Escape presses pause, the
-/// arrows and WASD move the aim stick, and Enter presses the focused button.
+/// The text size of the "largeText" setting, over the designed sizes.
+constexpr float kLargeTextScale = 1.25f;
+
+/// The keyboard's and the gamepad's way to the HUD: Space (A) holds the shoot button, Escape
+/// (Start) presses pause, the arrows and WASD (the left stick) move the aim stick, the
+/// shoulders and the right stick move the curve, and Enter (A) presses the focused button.
 void WireKeys(MatchScene& m) {
   EventSystem& events = Engine::Get().events();
   events.SetShortcut(Shortcut::Shoot, m.hud.shootButton);
   events.SetShortcut(Shortcut::Pause, m.hud.pauseButtonButton);
   events.SetJoystickShortcut(m.hud.joystick);
+  events.SetSliderShortcut(m.hud.curveSlider);
   events.SetFocus(nullptr);
   // One pointer (a mouse) must be able to aim and then press the shoot button, as the keys
   // can: the stick stays where it is left, and each turn set-up centres it.
@@ -419,6 +431,8 @@ const std::vector<FreekickSpot>& FreekickSpots() {
 
 MatchScene BuildMatchScene(Scene& scene) {
   MatchScene m;
+  // The player's text size holds for every word the scene shows.
+  Text::SetGlobalScale(match_profile::LargeText() ? kLargeTextScale : 1.f);
   // A scene of another name is built as training.
   m.mode = ModeOf(scene.name());
   if (m.mode == MatchMode::None) m.mode = MatchMode::Training;
@@ -456,6 +470,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   introCam.backgroundColor = scene.renderSettings.skyColor;
   auto& fly = intro.AddComponent<IntroFlyover>();
   fly.keys = IntroFlyover::PenaltyPath();
+  fly.still = match_profile::ReducedMotion();
   intro.transform().SetPosition(fly.keys.front().position);
   intro.SetActive(penalty);
   m.animCam = Ref<GameObject>(intro);

@@ -12,14 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
+#include "content/voice_data.h"
 #include "platform/audio/synth.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-
-#ifndef SPOTKICK_VOICES_DIR
-#define SPOTKICK_VOICES_DIR ""
-#endif
 
 namespace sk::content {
 
@@ -262,7 +260,7 @@ AudioClipPtr MakeMusic() {
 // [SECTION] The announcer
 
 struct Line {
-  const char* file;  // WAV rendered at build time, in the voices folder
+  const char* file;  // WAV rendered at build time and embedded
   const char* name;  // clip name
   float pitchHz;     // the stand-in's voice
   int syllables;     // the stand-in's rhythm
@@ -291,17 +289,21 @@ AudioClipPtr StandIn(const Line& line) {
   return c;
 }
 
+// The line from `dir` when given, else the copy embedded in the binary, else the stand-in.
 AudioClipPtr Spoken(const Line& line, const std::string& dir) {
-  namespace fs = std::filesystem;
-  const fs::path path = fs::path(dir) / line.file;
-  std::error_code ec;
-  if (!dir.empty() && fs::exists(path, ec)) {
-    if (AudioClipPtr clip = synth::LoadWav(path.string(), line.name)) {
-      synth::Normalize(*clip, 0.9f);
-      return clip;
-    }
+  AudioClipPtr clip;
+  if (!dir.empty()) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(dir) / line.file;
+    std::error_code ec;
+    if (fs::exists(path, ec)) clip = synth::LoadWav(path.string(), line.name);
+  } else {
+    for (const EmbeddedFile& f : EmbeddedVoices())
+      if (std::string_view(f.name) == line.file) clip = synth::LoadWavMemory(f.bytes, line.name);
   }
-  return StandIn(line);
+  if (!clip) return StandIn(line);
+  synth::Normalize(*clip, 0.9f);
+  return clip;
 }
 
 const Line kNormalGoal{"normal_goal.wav", "NormalGoal", 170, 3, true};
@@ -314,9 +316,13 @@ const Line* const kLines[] = {&kNormalGoal, &kAwesome1, &kAwesome2, &kFirstPenal
 }  // namespace
 
 std::string VoicesDirectory() {
-  // A packaged game may point at its own copy of the lines.
+  // A player or a packager may swap in their own recordings of the lines.
   if (const char* dir = std::getenv("SPOTKICK_VOICES_DIR"); dir && *dir) return dir;
-  return SPOTKICK_VOICES_DIR;
+  return {};
+}
+
+int EmbeddedLineCount() {
+  return int(EmbeddedVoices().size());
 }
 
 AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir) {
@@ -403,6 +409,12 @@ const MatchSounds& Sounds() {
     s.music = MusicLoop();
     s.crowd = CrowdMurmurs();
     s.penaltyLine = PenaltyLine();
+    int spoken = 0;
+    for (const AudioClipPtr& line :
+         {s.firstPenalty, s.normalGoal, s.awesomeGoal1, s.awesomeGoal2, s.penaltyLine})
+      spoken += line && IsSpokenLine(*line) ? 1 : 0;
+    Log::Info("announcer: " + std::to_string(spoken) + " of 5 lines spoken, " +
+              std::to_string(5 - spoken) + " stand-ins");
     return s;
   }();
   return all;

@@ -50,9 +50,10 @@ AudioClipPtr FirstPenaltyLine();
 AudioClipPtr PenaltyLine();
 
 /// The announcer's lines by name: "NormalGoal", "AwesomeGoal1", "AwesomeGoal2",
-/// "FirstPenalty", "Penalty". Loads the line's WAV from `voicesDir`, or makes the stand-in
-/// when the file is missing or unreadable; null for an unknown name. Not cached.
-AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir);
+/// "FirstPenalty", "Penalty". Loads the line's WAV from `voicesDir`, or with an empty folder
+/// the copy embedded in the binary; makes the stand-in when there is no such file or it is
+/// unreadable; null for an unknown name. Not cached.
+AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir = {});
 
 /// The match's mix: the volume of each source, used where the builders make them. The crowd
 /// and the music are a low, steady bed; the kick, the woodwork and the whistles ring out over
@@ -85,8 +86,11 @@ struct MatchSounds {
 /// before each shot, `firstPenalty` the announcer's call as the intro ends.
 const MatchSounds& Sounds();
 
-/// The folder the build rendered the spoken lines into (may not exist).
+/// The folder named by SPOTKICK_VOICES_DIR, whose WAVs replace the embedded lines; empty
+/// when unset (the embedded lines play).
 std::string VoicesDirectory();
+/// How many spoken lines the build embedded (0 without espeak-ng at build time).
+int EmbeddedLineCount();
 /// Whether a line came from a rendered WAV rather than the stand-in (tests, logs).
 bool IsSpokenLine(const AudioClip& clip);
 

@@ -22,6 +22,12 @@ bool SoundOn() {
 bool MusicOff() {
   return Int(kMusic) == 1;
 }
+bool LargeText() {
+  return Int(kLargeText) == 1;
+}
+bool ReducedMotion() {
+  return Int(kReducedMotion) == 1;
+}
 int32_t Language() {
   return Int(kLanguage);
 }

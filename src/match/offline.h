@@ -204,7 +204,13 @@ class Offline : public Behaviour {
   static std::string ConnectionMessage(int type, int language);
 
  private:
-  Ref<Button> shootButton;  // found at Start in the shot controls
+  Ref<Button> shootButton;    // found at Start in the shot controls
+  int leavesSeen = 0;         // AppState's leave count this controller has answered
+  bool pauseOnLeave = false;  // the player left; pause as soon as the match may pause
+
+  /// Opens the pause panel once the player has left the game (another window took the
+  /// focus, the window was minimised, the app went to the background) during a live turn.
+  void PauseIfLeft();
 
   /// Makes the stick, the slider and the shoot button answer to input or not.
   void SetControlsInteractable(bool on);

@@ -8,6 +8,7 @@
 #include "match/match_profile.h"
 #include "match/offline.h"
 #include "platform/anim/animation.h"
+#include "platform/core/app_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -225,6 +226,25 @@ void Offline::PauseBtn() {
     match_fx::Fade(*g, kPauseDim, kPauseFadeSeconds, shown);
   else
     shown();
+}
+
+void Offline::PauseIfLeft() {
+  if (AppState::leaveCount() != leavesSeen) {
+    leavesSeen = AppState::leaveCount();
+    pauseOnLeave = true;
+  }
+  if (!pauseOnLeave) return;
+  // A leave during the shot's flight or a fade pauses the turn after, if the player is still
+  // away then; one back by then plays on.
+  if (pause) {
+    pauseOnLeave = false;
+  } else if (pauseBtnObj && pauseBtnObj->activeInHierarchy()) {
+    Log::Info("match: paused, the player left the game");
+    PauseBtn();
+    pauseOnLeave = false;
+  } else if (!AppState::away()) {
+    pauseOnLeave = false;
+  }
 }
 
 void Offline::PauseNoBtn() {

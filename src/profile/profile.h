@@ -31,6 +31,10 @@ inline constexpr IntKey kLanguage{"language"};  // 0 tr, 1 en, 2 de, 3 ru, 4 fr,
 inline constexpr IntKey kSound{"sound"};
 inline constexpr IntKey kMusic{"music"};
 inline constexpr IntKey kStriker{"striker"};  // 0 starts left, 1 starts right
+// Readability and comfort, 1 for on: every text of the UI a size larger; a still intro shot
+// in place of the fly-over.
+inline constexpr IntKey kLargeText{"largeText"};
+inline constexpr IntKey kReducedMotion{"reducedMotion"};
 
 // The player and coins.
 inline constexpr TextKey kUsername{"username"};

@@ -75,7 +75,7 @@ bool AudioSystem::OpenDevice() {
     }
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  SDL_PauseAudioDevice(device_, suspended_ ? 1 : 0);
   return true;
 }
 
@@ -117,6 +117,12 @@ void AudioSystem::SetMasterMute(bool mute) {
 
 void AudioSystem::SetDuck(float factor) {
   duck_ = std::clamp(std::isfinite(factor) ? factor : 1.f, 0.f, 1.f);
+}
+
+void AudioSystem::SetSuspended(bool suspended) {
+  if (suspended_ == suspended) return;
+  suspended_ = suspended;
+  if (device_ != 0) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
 }
 
 // [SECTION] Plays, stops and the record (game thread)

@@ -53,6 +53,10 @@ class AudioSystem {
   /// such as an advert; separate from the player's volume so the two never fight.
   void SetDuck(float factor);
   float duck() const { return duck_; }
+  /// Holds the device still (silence) while the player is away, apart from the mute setting;
+  /// the voices carry on from where they were when it is lifted.
+  void SetSuspended(bool suspended);
+  bool suspended() const { return suspended_; }
 
   // The play record: one entry per Play and PlayOneShot, oldest first. Long sessions keep
   // only the most recent entries.
@@ -118,6 +122,7 @@ class AudioSystem {
 
   mutable std::mutex mutex_;  // guards voices_ against the device callback
   std::vector<Voice> voices_;
+  bool suspended_ = false;
   std::vector<float> limiterGain_;  // per frame of the buffer being mixed
   float limiterLast_ = 1;           // the limiter's gain at the end of the last buffer
 

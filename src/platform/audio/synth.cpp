@@ -326,13 +326,15 @@ AudioClipPtr Mix(std::string name, const AudioClip& a, const AudioClip& b, float
 
 // [SECTION] WAV files
 
-AudioClipPtr LoadWav(const std::string& path, std::string name) {
-  if (name.empty()) name = std::filesystem::path(path).stem().string();
+namespace {
+
+// Reads the WAV behind `rw` (closed here) as a mono float clip; `what` names it in errors.
+AudioClipPtr ReadWav(SDL_RWops* rw, const std::string& what, std::string name) {
   SDL_AudioSpec wavSpec{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wavSpec, &data, &bytes)) {
-    Log::Error("audio: cannot load '" + path + "': " + SDL_GetError());
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavSpec, &data, &bytes)) {
+    Log::Error("audio: cannot load '" + what + "': " + SDL_GetError());
     return nullptr;
   }
   // SDL turns whatever the file holds into mono float at the file's own rate.
@@ -340,7 +342,7 @@ AudioClipPtr LoadWav(const std::string& path, std::string name) {
   int built = SDL_BuildAudioCVT(&cvt, wavSpec.format, wavSpec.channels, wavSpec.freq, AUDIO_F32SYS,
                                 1, wavSpec.freq);
   if (built < 0) {
-    Log::Error("audio: cannot convert '" + path + "': " + SDL_GetError());
+    Log::Error("audio: cannot convert '" + what + "': " + SDL_GetError());
     SDL_FreeWAV(data);
     return nullptr;
   }
@@ -352,7 +354,7 @@ AudioClipPtr LoadWav(const std::string& path, std::string name) {
     cvt.buf = buffer.data();
     cvt.len = int(bytes);
     if (SDL_ConvertAudio(&cvt) != 0) {
-      Log::Error("audio: cannot convert '" + path + "': " + SDL_GetError());
+      Log::Error("audio: cannot convert '" + what + "': " + SDL_GetError());
       return nullptr;
     }
     outBytes = size_t(cvt.len_cvt);
@@ -360,6 +362,21 @@ AudioClipPtr LoadWav(const std::string& path, std::string name) {
   auto clip = NewClip(std::move(name), outBytes / sizeof(float), wavSpec.freq);
   std::memcpy(clip->samples.data(), buffer.data(), clip->samples.size() * sizeof(float));
   return clip;
+}
+
+}  // namespace
+
+AudioClipPtr LoadWav(const std::string& path, std::string name) {
+  if (name.empty()) name = std::filesystem::path(path).stem().string();
+  return ReadWav(SDL_RWFromFile(path.c_str(), "rb"), path, std::move(name));
+}
+
+AudioClipPtr LoadWavMemory(std::span<const uint8_t> bytes, std::string name) {
+  if (bytes.empty()) {
+    Log::Error("audio: no WAV data for '" + name + "'");
+    return nullptr;
+  }
+  return ReadWav(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), name, name);
 }
 
 }  // namespace sk::synth

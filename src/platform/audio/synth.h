@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/audio/audio.h"
@@ -66,6 +67,8 @@ AudioClipPtr Mix(std::string name, const AudioClip& a, const AudioClip& b, float
 /// Loads a RIFF WAV file (PCM 8/16/32-bit or float, any channel count) as a mono clip at the
 /// file's rate. Null, with one error line, when the file is missing or not a WAV SDL reads.
 AudioClipPtr LoadWav(const std::string& path, std::string name = {});
+/// The same for a WAV held in memory (a file embedded in the binary).
+AudioClipPtr LoadWavMemory(std::span<const uint8_t> bytes, std::string name);
 
 // Building a sound in place: each adds into `clip`, starting `startSeconds` in, and whatever
 // would run past the clip's end is cut off. Nothing is clamped until the caller says so.

@@ -138,6 +138,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<AnimationSystem> animation_;
   std::unique_ptr<AudioSystem> audio_;
+  int awayListener_ = 0;  // the AppState subscription that silences the audio
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<RenderBackend> renderer_;
 

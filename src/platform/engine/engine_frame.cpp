@@ -10,6 +10,7 @@
 #include "platform/ads/adverts.h"
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/app_state.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/tween.h"
@@ -34,12 +35,16 @@ Engine::Engine(EngineDesc desc) : desc_(desc), random_(desc.seed) {
   animation_ = std::make_unique<AnimationSystem>();
   audio_ = std::make_unique<AudioSystem>(desc.openAudioDevice);
   tweens_ = std::make_unique<TweenManager>();
+  // No sound while the player is away from the game.
+  audio_->SetSuspended(AppState::away());
+  awayListener_ = AppState::SubscribeAway([this](bool away) { audio_->SetSuspended(away); });
 }
 
 Engine::~Engine() {
   // Adverts outlive no engine: one on screen closes while the services it uses still stand,
   // and nothing queued may reach a later engine.
   if (!previous_) ads::Adverts::Reset();
+  AppState::Unsubscribe(awayListener_);
   // Scenes go first: their components unregister from the services below.
   UnloadScene(*scenes_.active_);
   UnloadScene(*scenes_.persistent_);
