@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 SHELL := /bin/bash
 
-.PHONY: deps run test build release debug asan asan-attack fuzz bench clean
+.PHONY: deps run test build release debug asan asan-attack fuzz bench package install clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,6 +21,15 @@ run: release
 
 test: release
 	ctest --preset release -j $(JOBS)
+
+# The Debian package of the Release build: build/release/spotkick_<version>_<arch>.deb
+package: release
+	cmake --build --preset release --target package
+
+# Installs the Release build under PREFIX (default /usr/local); DESTDIR stages it elsewhere.
+PREFIX ?= /usr/local
+install: release
+	cmake --install build/release --prefix $(PREFIX)
 
 debug: deps
 	cmake --preset debug

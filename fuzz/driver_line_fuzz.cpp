@@ -20,7 +20,7 @@ struct Session {
     sk::RegisterExposures();
     engine.LoadSceneNow("EngineTest");
     // Time is what makes a session slow, not what it parses: each input gets a few frames.
-    driver.SetStopCheck([this] { return engine.frameCount - startFrame > kFramesPerInput; });
+    driver.SetStopWhen([this] { return engine.frameCount - startFrame > kFramesPerInput; });
   }
   static constexpr int64_t kFramesPerInput = 30;
   sk::Engine engine;

@@ -8,6 +8,7 @@ packages=(
   libbullet-dev libbullet-extras-dev libsqlite3-dev libglm-dev libstb-dev
   nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev espeak-ng
+  dpkg-dev file
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)

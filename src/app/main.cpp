@@ -7,8 +7,8 @@
 int main(int argc, char** argv) {
   sk::OptionsResult parsed = sk::ParseOptions(argc, argv);
   if (!parsed.ok()) {
-    // One line, so a script that reads the first line of the error reads all of it.
-    std::cerr << "spotkick: " << parsed.error << " (see spotkick --help)\n";
+    // One line: the mistake, and where the options are listed.
+    std::cerr << "spotkick: " << parsed.error << " (see 'spotkick --help')\n";
     return 2;
   }
   if (parsed.options.help) {

@@ -56,7 +56,8 @@ TEST_F(MenuExtremesTest, EveryHandlerTakesTheEndsOfTheIntRange) {
         SCOPED_TRACE("stored " + std::to_string(stored) + ", " + op + "(" + std::to_string(arg) +
                      ")");
         EnsureMenu();
-        if (op == "LeaderboardShow") continue;  // its rows are below
+        // Rows and addresses, not numbers: the rows are below, the download has its own tests.
+        if (op == "LeaderboardShow" || op == "DownloadUserAvatar") continue;
         EXPECT_TRUE(Exposure::Call("Menu", op, Json::array({arg})).ok);
         Frames(3);
       }
