@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/driver.h"
+#include "platform/core/bounded_json.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/input.h"
@@ -27,6 +28,20 @@ using Json = nlohmann::json;
 
 constexpr const char* kMagic = "spotkick";
 constexpr int kFormat = 1;
+// A recording comes from outside like a driver script: bounded before it is read, so a hostile
+// file can neither run memory out nor nest deep enough to overflow the stack. 64 MiB holds hours
+// of input; a line holds a driver command one level down.
+constexpr size_t kMaxRecordingBytes = size_t(64) << 20;
+constexpr int kMaxRecordingDepth = Driver::kMaxLineDepth + 1;
+
+// One line as JSON, or a discarded value with `why` set when it is refused or not JSON.
+Json ParseLine(const std::string& line, std::string& why) {
+  JsonLimits limits;
+  limits.maxBytes = kMaxRecordingBytes;
+  limits.maxDepth = kMaxRecordingDepth;
+  std::optional<Json> j = ParseBoundedJson(line, limits, why);
+  return j ? std::move(*j) : Json(Json::value_t::discarded);
+}
 
 MatchRecorder* gActive = nullptr;
 
@@ -127,10 +142,14 @@ std::optional<Recording> LoadRecording(const std::string& path, std::string* why
     return std::nullopt;
   };
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return fail("cannot be read: no such file");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return fail("cannot be read");
+  if (!std::filesystem::exists(path, ec)) return fail("cannot be read: no such file");
+  if (!std::filesystem::is_regular_file(path, ec))
+    return fail("cannot be read: not a file (a directory, a device or a pipe)");
+  std::string readError;
+  std::optional<std::string> text = ReadBoundedFile(path, kMaxRecordingBytes, readError);
+  if (!text) return fail("cannot be read (" + readError + ")");
   std::vector<std::string> lines;
+  std::istringstream file(*text);
   std::string line;
   bool lastHadNewline = true;
   while (std::getline(file, line)) {
@@ -139,7 +158,10 @@ std::optional<Recording> LoadRecording(const std::string& path, std::string* why
   }
   if (lines.empty()) return fail("is empty");
 
-  Json header = Json::parse(lines[0], nullptr, false);
+  std::string refused;
+  Json header = ParseLine(lines[0], refused);
+  if (header.is_discarded() && refused != "not valid JSON")
+    return fail("line 1 is refused (" + refused + ")");
   if (header.is_discarded() && lines.size() == 1 && !lastHadNewline &&
       lines[0].rfind("{\"", 0) == 0)
     return fail("is truncated (it ends inside its first line)");
@@ -153,7 +175,7 @@ std::optional<Recording> LoadRecording(const std::string& path, std::string* why
   if (header.value("format", 0) != kFormat) return fail("has an unknown format");
 
   // The closing line: its absence means the file was cut off.
-  Json close = lines.size() > 1 ? Json::parse(lines.back(), nullptr, false) : Json();
+  Json close = lines.size() > 1 ? ParseLine(lines.back(), refused) : Json();
   if (!lastHadNewline || close.is_discarded() || !close.is_object() || !close.contains("end"))
     return fail("is truncated (it has no closing line)");
   if (!IsFrame(close["end"]) || !close.value("lines", Json()).is_number_unsigned() ||
@@ -180,8 +202,10 @@ std::optional<Recording> LoadRecording(const std::string& path, std::string* why
   r.endFrame = close["end"].get<int64_t>();
   int64_t last = 0;
   for (size_t i = 1; i + 1 < lines.size(); ++i) {
-    Json j = Json::parse(lines[i], nullptr, false);
-    std::string wrong = j.is_discarded() ? "is not JSON" : CheckInput(j);
+    Json j = ParseLine(lines[i], refused);
+    std::string wrong = !j.is_discarded()             ? CheckInput(j)
+                        : refused == "not valid JSON" ? "is not JSON"
+                                                      : refused;
     if (wrong.empty()) {
       const int64_t f = j["f"].get<int64_t>();
       if (f < last) wrong = "goes back in time";

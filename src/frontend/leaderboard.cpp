@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "platform/core/bounded_json.h"
 #include "platform/core/log.h"
 
 namespace sk::leaderboard {
@@ -54,43 +55,27 @@ nlohmann::json FromProfile(const Profile& profile) {
 nlohmann::json FromFile(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) {
-    Log::ErrorOnce("leaderboard.size", "leaderboard: " + path + " is larger than " +
-                                           std::to_string(kMaxFileBytes) +
-                                           " bytes; showing your own board");
+  // Read no further than the limit, even when the file grows after its size was looked at, and
+  // refuse deep nesting before anything copies it.
+  std::string why;
+  std::optional<std::string> text = ReadBoundedFile(path, kMaxFileBytes, why);
+  if (!text) {
+    Log::ErrorOnce("leaderboard.size", "leaderboard: " + path + " cannot be read (" + why +
+                                           "); showing your own board");
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // Deep nesting is refused before the parser recurses into it.
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  nlohmann::json board = deepest <= 8 ? nlohmann::json::parse(text, nullptr, false)
-                                      : nlohmann::json(nlohmann::json::value_t::discarded);
-  if (!board.is_array()) {
+  JsonLimits limits;
+  limits.maxBytes = kMaxFileBytes;
+  limits.maxDepth = kMaxFileDepth;
+  std::optional<nlohmann::json> board = ParseBoundedJson(*text, limits, why);
+  if (!board || !board->is_array()) {
     Log::ErrorOnce("leaderboard.format", "leaderboard: " + path +
-                                             " is not a JSON array of entries; showing your "
-                                             "own board");
+                                             " is not a JSON array of entries (" +
+                                             (board ? std::string("another kind of value") : why) +
+                                             "); showing your own board");
     return nullptr;
   }
-  return board;
+  return std::move(*board);
 }
 
 nlohmann::json Current(const Profile& profile) {

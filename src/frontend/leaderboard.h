@@ -14,6 +14,8 @@ namespace sk::leaderboard {
 extern std::string filePath;
 /// Files larger than this are not read.
 inline constexpr size_t kMaxFileBytes = 1u << 20;
+/// Nesting deeper than this (the board's own array counts as one) is refused.
+inline constexpr int kMaxFileDepth = 8;
 
 /// A record's score and average: 3 a win and 1 a goal scored, less 1 a goal conceded (never
 /// below 0); the average is the share of matches won, in percent.

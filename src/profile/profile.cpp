@@ -8,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/bounded_json.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/saturating.h"
@@ -282,7 +283,11 @@ std::vector<OpponentRecord> Profile::OpponentsMet() const {
   std::vector<OpponentRecord> out;
   const std::string text = Get(ProfileKeys::kOpponentsMet);
   if (text.empty()) return out;
-  nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+  // A damaged profile may hold anything here: deep nesting is refused before it is copied.
+  JsonLimits limits;
+  limits.maxDepth = 4;
+  std::string why;
+  nlohmann::json list = ParseBoundedJson(text, limits, why).value_or(nlohmann::json());
   if (!list.is_array()) {
     Log::ErrorOnce("profile.opponentsMet", "the stored opponents met are damaged; starting over");
     return out;

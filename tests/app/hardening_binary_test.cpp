@@ -103,6 +103,24 @@ TEST_F(HardeningBinaryTest, AnEndlessSettingsFileIsRefusedAndTheRunGoesOn) {
   EXPECT_NE(r.err.find("larger than 65536 bytes"), std::string::npos) << r.err;
 }
 
+TEST_F(HardeningBinaryTest, AReplayThatIsEndlessOrHugeIsRefusedBeforeItIsRead) {
+  const std::string huge = dir.File("huge.jsonl");
+  std::ofstream(huge) << "{";
+  std::filesystem::resize_file(huge, (size_t(64) << 20) + 1);  // sparse: costs no disk
+  struct Case {
+    std::string file;
+    const char* says;
+  };
+  for (const Case& c : {Case{"/dev/zero", "not a file"}, Case{dir.path(), "not a file"},
+                        Case{huge, "larger than 67108864 bytes"}}) {
+    SCOPED_TRACE(c.file);
+    RunResult r = Run(Data() + " --headless --replay " + Quote(c.file));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
 // A driven session on a pipe, as a script holds it: lines are written, then a signal is sent
 // while the session waits for more input or sits in a long wait.
 struct Session {

@@ -192,6 +192,12 @@ TEST_F(RecordingTest, UnplayableRecordingsAreRefusedWithOneLineAndNoProfileWrite
   std::vector<std::string> garbled = lines;
   garbled.insert(garbled.begin() + 1, R"({"f":3,"pointer":"sideways","x":1,"y":2})");
   std::vector<std::string> noClose(lines.begin(), lines.end() - 1);
+  // Nesting far past any recording's, in the header and in a driver command.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::vector<std::string> deepHeader = lines;
+  deepHeader[0].insert(1, "\"deep\":" + deep + ",");
+  std::vector<std::string> deepInput = lines;
+  deepInput.insert(deepInput.begin() + 1, R"({"f":3,"drive":{"cmd":"joystick","x":)" + deep + "}}");
 
   struct Case {
     const char* name;
@@ -207,6 +213,8 @@ TEST_F(RecordingTest, UnplayableRecordingsAreRefusedWithOneLineAndNoProfileWrite
       {"cut mid-line", whole.substr(0, whole.size() - 10), "truncated"},
       {"empty", std::string("\n"), "not a Spot Kick recording"},
       {"not a recording", std::string("{\"cmd\":\"wait\"}\n"), "not a Spot Kick recording"},
+      {"nested header", join(deepHeader), "line 1 is refused (nested deeper than 33 levels)"},
+      {"nested input", join(deepInput), "line 2 is damaged (nested deeper than 33 levels)"},
   };
   // A profile that must stay as it is.
   const std::string profile = Data("profile");

@@ -57,9 +57,10 @@ TEST(LeaderboardRecord, ADamagedListOrHugeCountsNeverBreakTheRecord) {
     size_t readable;
   };
   Log::SetQuiet(true);
+  const std::string deep = std::string(500000, '[') + std::string(500000, ']');
   for (Case c : {Case{"not json", 0}, Case{"{\"name\":1}", 0}, Case{"[1, \"x\", {}]", 0},
-                 Case{R"([{"name":"A","matches":1e300,"wins":-5}])", 1}}) {
-    SCOPED_TRACE(c.stored);
+                 Case{R"([{"name":"A","matches":1e300,"wins":-5}])", 1}, Case{deep.c_str(), 0}}) {
+    SCOPED_TRACE(std::string(c.stored).substr(0, 60));
     p.Set(kOpponentsMet, c.stored);
     auto met = p.OpponentsMet();
     EXPECT_EQ(met.size(), c.readable);
