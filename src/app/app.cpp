@@ -29,6 +29,7 @@
 #include "platform/ads/adverts.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/bounded_json.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -116,11 +117,16 @@ std::vector<ads::DependencyCheck> LaunchChecks(const std::string& dataDir,
                                  : DependencyStatus::UnavailablePermission;
                     }});
   checks.push_back({"settings", [settingsPath] {
-                      std::ifstream in(settingsPath, std::ios::binary);
-                      if (!in) return DependencyStatus::Available;  // no file: all defaults
-                      std::string text((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
-                      return ParseSettings(text, settingsPath).error.empty()
+                      std::error_code ec;
+                      if (!std::filesystem::exists(settingsPath, ec))
+                        return DependencyStatus::Available;  // no file: all defaults
+                      // Within the same limit as the settings themselves: an endless file
+                      // (/dev/zero) must not fill memory on the check's worker.
+                      std::string why;
+                      std::optional<std::string> text =
+                          ReadBoundedFile(settingsPath, kMaxSettingsBytes, why);
+                      if (!text) return DependencyStatus::UnavailableInvalid;
+                      return ParseSettings(*text, settingsPath).error.empty()
                                  ? DependencyStatus::Available
                                  : DependencyStatus::UnavailableInvalid;
                     }});

@@ -1,6 +1,8 @@
 // The real executable under hostile starts: a command line that misleads, files that are
 // directories or endless, and (below) signals and displays that are not there.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <signal.h>
@@ -101,6 +103,28 @@ TEST_F(HardeningBinaryTest, AnEndlessSettingsFileIsRefusedAndTheRunGoesOn) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(Lines(r.err), 1u) << r.err;
   EXPECT_NE(r.err.find("larger than 65536 bytes"), std::string::npos) << r.err;
+}
+
+// The menu looks at the settings file again on a worker at launch: that read keeps to the
+// same limit, so an endless file costs no memory there either. Peak memory of the whole run.
+TEST_F(HardeningBinaryTest, AnEndlessSettingsFileCostsNoMemoryAtTheMenusLaunch) {
+  const std::string data = dir.File("data");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(binary_.c_str(), binary_.c_str(), "--data-dir", data.c_str(), "--config", "/dev/zero",
+          "--headless", "--seconds", "3", "--scene", "Menu", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // A read to the end grows by gigabytes a second; the game itself stays well under one.
+  EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "peak " << usage.ru_maxrss << " KiB";
 }
 
 TEST_F(HardeningBinaryTest, AReplayThatIsEndlessOrHugeIsRefusedBeforeItIsRead) {
