@@ -51,7 +51,7 @@ asan-attack: deps
 # lists, each run for FUZZ_SECONDS from its seed corpus in fuzz/corpus/. New finds go to
 # build/fuzz/corpus/, crashes to build/fuzz/crashes/; the seeds in the repository stay as they are.
 FUZZ_SECONDS ?= 20
-FUZZ_TARGETS = driver_line settings options bought_list leaderboard
+FUZZ_TARGETS = driver_line settings options bought_list leaderboard recording
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	cmake --preset fuzz

@@ -148,8 +148,19 @@ std::optional<Recording> LoadRecording(const std::string& path, std::string* why
   std::string readError;
   std::optional<std::string> text = ReadBoundedFile(path, kMaxRecordingBytes, readError);
   if (!text) return fail("cannot be read (" + readError + ")");
+  return ParseRecording(*text, path, why);
+}
+
+std::optional<Recording> ParseRecording(const std::string& text, const std::string& path,
+                                        std::string* why) {
+  auto fail = [&](std::string what) -> std::optional<Recording> {
+    if (why) *why = "recording '" + path + "' " + std::move(what);
+    return std::nullopt;
+  };
+  if (text.size() > kMaxRecordingBytes)
+    return fail("cannot be read (larger than " + std::to_string(kMaxRecordingBytes) + " bytes)");
   std::vector<std::string> lines;
-  std::istringstream file(*text);
+  std::istringstream file(text);
   std::string line;
   bool lastHadNewline = true;
   while (std::getline(file, line)) {

@@ -52,6 +52,9 @@ struct Recording {
 /// Reads and checks a recording. On a missing, damaged, cut-off or foreign file returns none
 /// and says why in one line (`why`).
 std::optional<Recording> LoadRecording(const std::string& path, std::string* why);
+/// The same checks on a recording's text; `path` names it in `why`.
+std::optional<Recording> ParseRecording(const std::string& text, const std::string& path,
+                                        std::string* why);
 
 /// Writes a recording through a temporary file, so a failed write leaves no half file.
 bool SaveRecording(const Recording& r, const std::string& path, std::string* why);
