@@ -122,6 +122,33 @@ TEST(SettingsEffectTest, TheStoreLinksAreThePagesMoreGamesOpens) {
   Log::SetQuiet(false);
 }
 
+TEST(SettingsEffectTest, TheAdvertSettingsReachTheAdvertsTheMenuLoads) {
+  Log::SetQuiet(true);
+  struct Case {
+    const char* fillRate;
+    bool loaded;
+  };
+  for (const Case& c : {Case{"0", false}, Case{"1", true}}) {
+    SCOPED_TRACE(c.fillRate);
+    sk::testing::TempDir dir;
+    WriteSettings(dir, std::string("{\"internet\": \"on\", \"adverts\": {\"fillRate\": ") +
+                           c.fillRate +
+                           ", \"latencySeconds\": 0.5, \"rewardedUnitId\": \"house-a\"}}");
+    auto answers =
+        Drive(dir, "Menu",
+              "{\"cmd\":\"wait\",\"seconds\":3}\n"
+              "{\"cmd\":\"get\",\"target\":\"AdsManager\",\"field\":\"rewardedLoaded\"}\n"
+              "{\"cmd\":\"get\",\"target\":\"AdsManager\",\"field\":\"rewardedIds\"}\n");
+    ASSERT_EQ(answers.size(), 3u);
+    ASSERT_TRUE(answers[1]["value"].is_array()) << answers[1].dump();
+    ASSERT_FALSE(answers[1]["value"].empty());
+    for (const auto& loaded : answers[1]["value"]) EXPECT_EQ(loaded, c.loaded);
+    for (const auto& id : answers[2]["value"])
+      EXPECT_EQ(id.get<std::string>().rfind("house-a/", 0), 0u) << id;
+  }
+  Log::SetQuiet(false);
+}
+
 TEST(SettingsEffectTest, TheAudioSettingsSetTheMasterVolumeAndMute) {
   Log::SetQuiet(true);
   struct Case {
