@@ -163,17 +163,18 @@ void Offline::MatchOver() {
         img->sprite = AvatarAt(opponentAvatarID, "botAvatar");
   }
   Ref<Transform> playerRef(playerModel), botRef(botModel);
-  // A match against an opponent goes into the leaderboard's record, saved with the result.
-  if (mode == MatchMode::Penalty || mode == MatchMode::Freekick) {
+  // The result is one save: a match against an opponent goes into the leaderboard's record,
+  // and a win's coins with it, so a run that ends while the result is revealed keeps both or
+  // neither. The reveal only shows them.
+  const bool won = myGoal > botGoal;  // equal goals never end a match
+  const bool recorded = mode == MatchMode::Penalty || mode == MatchMode::Freekick;
+  if (recorded)
     match_profile::RecordMatch(myGoal, botGoal, NameAt(opponentNameID), opponentAvatarID);
+  if (won)
+    match_profile::AddMoney(kWinCoins);  // saves, the record with it
+  else if (recorded)
     match_profile::Save();
-  }
-  RevealResult(panel, [this, playerRef, botRef] {
-    const bool won = myGoal > botGoal;  // equal goals never end a match
-    if (won) {
-      match_profile::AddMoney(kWinCoins);
-      match_profile::Save();
-    }
+  RevealResult(panel, [this, playerRef, botRef, won] {
     PlayState(playerRef.get(), won ? "Win" : "Lose");
     PlayState(botRef.get(), won ? "Lose" : "Win");
     ShowRibbons(won);

@@ -68,6 +68,33 @@ TEST_F(SaveAtomicityTest, ALevelPassIsCommittedWhole) {
   }
 }
 
+TEST_F(SaveAtomicityTest, AWonMatchCommitsItsRecordAndItsCoinsTogether) {
+  for (const char* scene : {"Offline 1", "Freekick"}) {
+    SCOPED_TRACE(scene);
+    store->SetInt("money", 40);
+    store->SetInt("recordWins", 0);
+    store->SetInt("recordMatches", 0);
+    store->Save();
+    log->commits.clear();
+    Load(scene);
+    NeutraliseBall();
+    for (bool goal : {true, false, true, false, true, false}) {
+      if (ctl().status == Status::FINISH) break;
+      ASSERT_TRUE(PlayTurn(goal));
+    }
+    ASSERT_TRUE(StepUntil([&] { return ctl().status == Status::FINISH; }, 2));
+    Step(5);
+    ASSERT_EQ(store->GetInt("recordWins"), 1);
+    ASSERT_EQ(store->GetInt("money"), 45);
+    for (const auto& commit : log->commits) {
+      // The win is there with its coins, or neither is.
+      const bool recorded = IntIn(commit, "recordWins") == 1;
+      EXPECT_EQ(IntIn(commit, "recordMatches"), recorded ? 1 : 0);
+      EXPECT_EQ(IntIn(commit, "money"), recorded ? 45 : 40);
+    }
+  }
+}
+
 TEST(ProfileSaves, EveryMultiKeyHandlerSavesOnce) {
   struct Counting : MemoryStore {
     int saves = 0;
