@@ -60,10 +60,13 @@ if(APPSTREAMCLI)
   endif()
 endif()
 
-# The installed binary names no file of the build tree.
-file(STRINGS ${root}/usr/bin/spotkick leaks REGEX "${BUILD_DIR}")
-if(leaks)
-  message(FATAL_ERROR "the installed binary refers to the build tree: ${leaks}")
+# The installed binary names no file of the build tree. A sanitizer build keeps the names of
+# its generated sources for its reports; it is never the one shipped.
+if(NOT SANITIZED)
+  file(STRINGS ${root}/usr/bin/spotkick leaks REGEX "${BUILD_DIR}")
+  if(leaks)
+    message(FATAL_ERROR "the installed binary refers to the build tree: ${leaks}")
+  endif()
 endif()
 
 # A headless run of the installed copy, started from the scratch folder with a fresh profile.
