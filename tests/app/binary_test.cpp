@@ -15,56 +15,16 @@
 
 #include "platform/core/log.h"
 #include "platform/store/sqlite_store.h"
+#include "support/game_binary.h"
 #include "support/temp_dir.h"
 
 namespace sk {
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-};
+using sk::testing::Quote;
+using sk::testing::RunResult;
 
-// Single-quotes a path for the shell.
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class BinaryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* binary = std::getenv("SPOTKICK_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "SPOTKICK_BINARY is not set (ctest sets it)";
-    binary_ = binary;
-  }
-  RunResult Run(const std::string& args, const std::string& input = "") {
-    return RunWithPrefix("", args, input);
-  }
-  /// `prefix` goes before the binary, e.g. an `env` that changes the environment.
-  RunResult RunWithPrefix(const std::string& prefix, const std::string& args,
-                          const std::string& input = "") {
-    std::string command = prefix + Quote(binary_) + " " + args + " 2>/dev/null";
-    if (!input.empty()) {
-      std::string inputFile = dir.File("input.txt");
-      std::ofstream(inputFile) << input;
-      command += " < " + Quote(inputFile);
-    }
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-  }
-  std::string DataDir() const { return Quote(dir.path()); }
-  sk::testing::TempDir dir;
-  std::string binary_;
-};
+class BinaryTest : public sk::testing::GameBinaryTest {};
 
 TEST_F(BinaryTest, ProfileDumpOfAnEmptyStoreIsAnEmptyObject) {
   RunResult r = Run("--data-dir " + DataDir() + " --profile-dump");
@@ -144,8 +104,7 @@ struct HeardStream {
       size_t from = i >= 10 ? i - 10 : 0, to = std::min(windowRms.size(), i + 11);
       std::vector<float> around(windowRms.begin() + ptrdiff_t(from),
                                 windowRms.begin() + ptrdiff_t(to));
-      std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2),
-                       around.end());
+      std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2), around.end());
       float bed = around[around.size() / 2];
       if (bed > 0) sharpest = std::max(sharpest, windowRms[i] / bed);
     }
@@ -209,10 +168,11 @@ TEST_F(BinaryTest, AWindowedMatchIsHeardWithItsEffectsOverTheCrowdAndNothingClip
   // chants, but nothing strikes out of it.
   EXPECT_LT(quiet.Sharpest(), 3);
   EXPECT_GT(played.Loudest(), 2.5f * quiet.Loudest());
-  std::printf("heard: effects on: bed %.3f, loudest %.3f, sharpest %.1f; off: bed %.3f, "
-              "loudest %.3f, sharpest %.1f\n",
-              played.Median(), played.Loudest(), played.Sharpest(), quiet.Median(),
-              quiet.Loudest(), quiet.Sharpest());
+  std::printf(
+      "heard: effects on: bed %.3f, loudest %.3f, sharpest %.1f; off: bed %.3f, "
+      "loudest %.3f, sharpest %.1f\n",
+      played.Median(), played.Loudest(), played.Sharpest(), quiet.Median(), quiet.Loudest(),
+      quiet.Sharpest());
   // Nothing reaches full scale.
   EXPECT_LT(played.peak, 0.99f);
   EXPECT_LT(quiet.peak, 0.99f);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "match/match_harness.h"
-#include "platform/ui/event_system.h"
-#include "support/gl_leak_guard.h"
-#include "platform/ui/ui_tree.h"
 #include "platform/device/window.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_tree.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
@@ -19,13 +19,7 @@ namespace {
 class MatchKeysTest : public MatchTest {
  protected:
   void SetUp() override {
-    WindowDesc d;
-    d.width = 1280;
-    d.height = 720;
-    d.offscreen = true;
-    std::string why;
-    window = Window::Create(d, &why);
-    if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
+    if (!window.Open(1280, 720)) GTEST_SKIP() << window.Missing();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
 
@@ -83,8 +77,7 @@ class MatchKeysTest : public MatchTest {
   float AimYaw() { return ctl().arrowEuler.y; }
   bool PausePanelShown() { return Canvas().GetChild(1)->gameObject().activeSelf(); }
 
-  GlLeakGuard leakGuard;
-  std::unique_ptr<Window> window;
+  sk::testing::OffscreenWindow window;
 };
 
 TEST_F(MatchKeysTest, ArrowsAimAndSpaceHoldsTheShotThroughTheWindow) {
