@@ -106,7 +106,7 @@ void MatchMoment::BeginShot(const Offline& o) {
   keeperRoot_ = o.goalkeeper;
   strikerRoot_ = o.footballer;
   poses_.clear();
-  capturing_ = true;
+  capturing_ = replaysOn;  // poses are kept only for a replay to come
   replayAt_ = -1;
 }
 
