@@ -297,6 +297,7 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   uint64_t frame = 0;
+  float scale = 1.f;
   RenderStats stats;
   UiSource uiSource;
   Material defaultMaterial{"Lit"};
@@ -719,6 +720,12 @@ const RenderStats& GlRenderer::stats() const {
 }
 bool GlRenderer::gles() const {
   return impl_->gles;
+}
+void GlRenderer::SetResolutionScale(float scale) {
+  impl_->scale = scale;
+}
+float GlRenderer::resolutionScale() const {
+  return impl_->scale;
 }
 
 }  // namespace sk

@@ -62,6 +62,11 @@ class GlRenderer : public RenderBackend {
   /// True when the current context is OpenGL ES.
   bool gles() const;
 
+  /// The share of the window's width and height the 3D scene is drawn at (clamped to
+  /// kMinResolutionScale..1); the UI is always drawn at the full size.
+  void SetResolutionScale(float scale);
+  float resolutionScale() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
