@@ -33,9 +33,7 @@ void BM_TweenUpdate(benchmark::State& state) {
         break;
       case 1:
         again = [&t, seconds, &again] {
-          Tween::RotateAroundLocalZ(t, -1800, seconds)
-              .SetEase(TweenEase::OutBack)
-              .OnComplete(again);
+          Tween::RotateAroundLocalZ(t, -1800, seconds).SetEase(Ease::OutBack).OnComplete(again);
         };
         break;
       case 2:

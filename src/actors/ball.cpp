@@ -12,8 +12,10 @@ namespace sk {
 
 namespace {
 
-bool InScene(std::string_view name) {
-  return Engine::Get().scenes().ActiveSceneName() == name;
+// The kind of match, as the controller resolved it when it came alive.
+MatchMode Mode() {
+  const Offline* o = Offline::Instance();
+  return o ? o->mode : ActiveMatchMode();
 }
 
 void StopMotion(Rigidbody* rb) {
@@ -76,7 +78,7 @@ void Ball::OnCollisionEnter(const Collision& collision) {
     PlayOwnSound(*other);
   } else if (other->CompareTag("Wall")) {
     // The wall ends the steered flight; the ball flies on under physics.
-    if (InScene(kSceneFreekick)) {
+    if (Mode() == MatchMode::Freekick) {
       if (Offline* o = Offline::Instance(); o && o->ballDots)
         if (Transform* dots = o->ballDots->GetChild(0)) o->pIndex = dots->childCount();
     }
@@ -86,8 +88,8 @@ void Ball::OnCollisionEnter(const Collision& collision) {
 }
 
 void Ball::OnTriggerEnter(Collider& other) {
-  const bool match = InScene(kScenePenalty) || InScene(kSceneFreekick);
-  if (!match && !InScene(kSceneTraining) && !InScene(kSceneTest)) return;
+  const bool match = Mode() == MatchMode::Penalty || Mode() == MatchMode::Freekick;
+  if (!match && Mode() != MatchMode::Training && Mode() != MatchMode::Test) return;
   Offline* o = Offline::Instance();
   if (!o) return;
   GameObject& g = other.gameObject();

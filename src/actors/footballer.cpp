@@ -18,12 +18,13 @@ namespace sk {
 
 namespace {
 
-bool InScene(std::string_view name) {
-  return Engine::Get().scenes().ActiveSceneName() == name;
+// The kind of match, as the controller resolved it when it came alive.
+MatchMode Mode() {
+  const Offline* o = Offline::Instance();
+  return o ? o->mode : ActiveMatchMode();
 }
 
 // The walk-in of "Offline 1": to the spot, put the ball down, then back to the run-up spot.
-constexpr Vec3 kBallSpotApproach{0, 0, -41.6f};
 constexpr float kWalkInSeconds = 7;
 constexpr float kDropBallSeconds = 1.767f;
 constexpr float kWalkBackSeconds = 2;
@@ -59,7 +60,7 @@ void Footballer::OnEnable() {
 
 void Footballer::Start() {
   ball = Ref<Ball>(FindObjectOfType<Ball>(true));
-  if (InScene(kSceneFreekick)) {
+  if (Mode() == MatchMode::Freekick) {
     if (ball) {
       ball->transform().SetParent(nullptr, true);
       if (auto* rb = ball->GetComponent<Rigidbody>()) rb->SetUseGravity(true);
@@ -69,13 +70,13 @@ void Footballer::Start() {
     botStriker = Engine::Get().random().Range(0, 2);
   }
   SetClothes();
-  if (InScene(kScenePenalty)) MoveToStartPos();
+  if (Mode() == MatchMode::Penalty) MoveToStartPos();
 }
 
 void Footballer::OnAnimationEvent(std::string_view name) {
-  if (name == "ShootBall")
+  if (name == pitch::kKickEvent)
     ShootBall();
-  else if (name == "DropBall")
+  else if (name == pitch::kDropBallEvent)
     DropBall();
 }
 
@@ -86,14 +87,14 @@ Transform* Footballer::HairContainer() const {
 // [SECTION] Outfits
 
 void Footballer::SetClothes() {
-  if (InScene(kSceneTraining) || InScene(kSceneTest)) {
+  if (Mode() == MatchMode::Training || Mode() == MatchMode::Test) {
     Random& r = Engine::Get().random();
     botUniform = r.Range(0, 12);
     botShorts = r.Range(0, 12);
     botSocks = r.Range(0, 12);
     botShoes = r.Range(0, 10);
     botHair = r.Range(0, 20);
-  } else if (InScene(kScenePenalty) || InScene(kSceneFreekick)) {
+  } else if (Mode() == MatchMode::Penalty || Mode() == MatchMode::Freekick) {
     botUniform = match_profile::BotUniform();
     botShorts = match_profile::BotShort();
     botSocks = match_profile::BotSocks();
@@ -105,7 +106,7 @@ void Footballer::SetClothes() {
   mySocks = match_profile::SocksSelected();
   myShoes = match_profile::ShoesSelected();
   myHair = match_profile::HairSelected() - 1;
-  if (InScene(kScenePenalty) || InScene(kSceneFreekick)) ChangeClothes();
+  if (Mode() == MatchMode::Penalty || Mode() == MatchMode::Freekick) ChangeClothes();
 }
 
 void Footballer::ChangeClothes() {
@@ -166,7 +167,7 @@ void Footballer::PlaceOnFreekickSpot(int index, bool moveCamera) {
 }
 
 void Footballer::ResetPosRot() {
-  if (InScene(kSceneFreekick)) {
+  if (Mode() == MatchMode::Freekick) {
     Offline* o = Offline::Instance();
     const int count = o && o->randomPositionParent ? o->randomPositionParent->childCount() : 0;
     if (isLocal) {
@@ -195,7 +196,7 @@ void Footballer::MoveToStartPos() {
   };
   if (animator) animator->Play("Walk");
   match_fx::Rotate(transform(), Vec3(0, leftSide() ? kWalkInYaw : -kWalkInYaw, 0), kWalkInSeconds);
-  match_fx::Move(transform(), kBallSpotApproach, kWalkInSeconds, [self, leftSide] {
+  match_fx::Move(transform(), pitch::kWalkInBallDrop, kWalkInSeconds, [self, leftSide] {
     if (!self) return;
     Animator* a = self->GetComponent<Animator>();
     if (a) a->Play("DropBall");
@@ -221,8 +222,8 @@ void Footballer::MoveToStartPos() {
 // [SECTION] Animation events
 
 void Footballer::ShootBall() {
-  const bool matchScene = InScene(kSceneTraining) || InScene(kSceneTest) ||
-                          InScene(kScenePenalty) || InScene(kSceneFreekick);
+  const bool matchScene = Mode() == MatchMode::Training || Mode() == MatchMode::Test ||
+                          Mode() == MatchMode::Penalty || Mode() == MatchMode::Freekick;
   Offline* o = Offline::Instance();
   // A second kick event during the flight does nothing.
   if (matchScene && o && !o->shoot) o->ShootBall();

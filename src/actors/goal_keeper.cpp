@@ -35,7 +35,10 @@ void GoalKeeper::OnEnable() {
 
 void GoalKeeper::Start() {
   layerMask = Layers::Mask({"Goalfield"});
-  if (GameObject* b = GameObject::Find("Ball")) ball = Ref<Transform>(b->transform());
+  if (GameObject* b = GameObject::Find("Ball")) {
+    ball = Ref<Transform>(b->transform());
+    ballBody_ = Ref<Rigidbody>(b->GetComponent<Rigidbody>());
+  }
   meshCollider = Ref<MeshCollider>(GetComponent<MeshCollider>());
   if (Transform* body = Child(&transform(), {0, 0}))
     meshRenderer = Ref<SkinnedMeshRenderer>(body->GetComponent<SkinnedMeshRenderer>());
@@ -108,7 +111,13 @@ void GoalKeeper::HandleTap() {
 
 void GoalKeeper::Reach(AvatarIKGoal g) {
   if (!ball) return;
-  const Vec3 b = ball->position();
+  // This frame's pose meets the ball in the next physics step, over which the ball moves on by
+  // its velocity times the step (0.54 m at 27 m/s): a hand put where the ball is drawn now
+  // would be passed before the step could use it. Aimed at the middle of that step, the hand
+  // is in the ball's way while it flies there, and the picture shows it reaching into the path.
+  Vec3 b = ball->position();
+  if (ballBody_ && !ballBody_->isKinematic())
+    b += ballBody_->velocity() * (0.5f * Time::fixedDeltaTime());
   LimbGoal& l = limbs_[int(g)];
   l.weight = 1;
   l.position = b;
@@ -218,7 +227,18 @@ void GoalKeeper::ResetPosRot() {
 }
 
 void GoalKeeper::OnCollisionEnter(const Collision& collision) {
-  if (collision.gameObject && collision.gameObject->CompareTag("Ball") && !catched) catched = true;
+  if (!collision.gameObject || !collision.gameObject->CompareTag("Ball")) return;
+  if (!catched) catched = true;
+  // Whether the keeper stops the ball is for the physics to say: a ball still steered along
+  // its path would be turned back to goal in the next step, through the glove that stopped it.
+  // The touch ends the steered flight, as the free kick's wall does.
+  if (Offline* o = Offline::Instance())
+    if (o->shoot && o->ballDots)
+      if (Transform* dots = o->ballDots->GetChild(0)) o->pIndex = dots->childCount();
+}
+
+void KeeperGlove::OnCollisionEnter(const Collision& collision) {
+  if (keeper) keeper->OnCollisionEnter(collision);
 }
 
 }  // namespace sk

@@ -2,6 +2,12 @@
 // and for the player when the bot shoots. A dive is an animation state named after a goal
 // zone; the body is baked into the keeper's own mesh collider every frame, so the ball meets
 // the body in its current pose, and IK bends a hand or a foot towards the ball during a dive.
+//
+// What the picture shows and what the physics decides must agree. The pose of a frame is only
+// used by the physics step of the next frame, by which time the ball has flown on by up to
+// half a metre, so a reaching hand aims at where the ball will be in the middle of that step,
+// not where it is drawn now. The gloves, drawn larger than the body's own hands, carry solid
+// boxes of their own (`KeeperGlove`), so a ball that the drawn glove meets meets a collider.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +91,15 @@ class GoalKeeper : public Behaviour {
   LimbGoal limbs_[4];
   float lookAtWeight_ = 0;
   Vec3 lookAtPosition_{0};
+  Ref<Rigidbody> ballBody_;  // for where the ball will be when this frame's pose is used
+};
+
+/// A glove of the keeper: its solid box (on the same object) stops the ball like the body
+/// does, and a touch of it is a touch of the keeper.
+class KeeperGlove : public Behaviour {
+ public:
+  Ref<GoalKeeper> keeper;
+  void OnCollisionEnter(const Collision& collision) override;
 };
 
 }  // namespace sk

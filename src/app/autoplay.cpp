@@ -29,8 +29,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool InScene(std::string_view s) {
-  return Engine::Get().scenes().ActiveSceneName() == s;
+// The kind of match, as the controller resolved it when it came alive.
+MatchMode Mode() {
+  const Offline* o = Offline::Instance();
+  return o ? o->mode : ActiveMatchMode();
 }
 
 /// The shoot button: the button under the striker's controls that has press listeners.
@@ -86,9 +88,11 @@ Vec2 Autoplay::AimAt(const Offline& o, Vec3 target) {
   // The path marker's forward axis is what the ball follows: (-elevation, base + sideways).
   const float elevation = std::asin(std::clamp(d.y, -1.f, 1.f)) * kRad2Deg;
   const float yaw = std::atan2(d.x, d.z) * kRad2Deg;
-  const float base = InScene(kSceneFreekick) && o.ball ? o.ball->transform().eulerAngles().y : 180;
+  const float base =
+      Mode() == MatchMode::Freekick && o.ball ? o.ball->transform().eulerAngles().y : 180;
   const float sideways = DeltaAngle(base, yaw);
-  return Vec2(std::clamp(sideways / 30.f, -1.f, 1.f), std::clamp(elevation / 20.f, 0.f, 1.f));
+  return Vec2(std::clamp(sideways / pitch::kMaxSideways, -1.f, 1.f),
+              std::clamp(elevation / pitch::kMaxElevation, 0.f, 1.f));
 }
 
 std::string Autoplay::ZoneNearest(Vec3 p) const {
@@ -154,7 +158,7 @@ void Autoplay::PlayStriker(Offline& o) {
   Random& r = Engine::Get().random();
   const float now = Time::time();
   const bool ready =
-      o.status == Status::READY || (InScene(kSceneFreekick) && o.status == Status::NONE);
+      o.status == Status::READY || (Mode() == MatchMode::Freekick && o.status == Status::NONE);
   if (!pressed_ && ready && !o.isFading && !o.pause) {
     zone_ = kGoalZones[r.Range(0, 9)];
     if (Transform* z = ZoneObject(zone_)) {
@@ -204,7 +208,7 @@ void Autoplay::PlayStriker(Offline& o) {
       b->OnPointerDown(PointerEventData{});
     else
       o.ShootBtnDown();
-    if (InScene(kSceneTest)) pressAt_ = 1e9f;  // pressing does nothing there: just wait
+    if (Mode() == MatchMode::Test) pressAt_ = 1e9f;  // pressing does nothing there: just wait
   }
   if (pressed_ && !released_ && now >= releaseAt_) {
     released_ = true;
@@ -246,7 +250,7 @@ void Autoplay::PlayKeeper(Offline& o) {
 void Autoplay::Observe(Offline& o) {
   if (o.status == Status::WAIT && power_ < 0) {
     power_ = o.shootPower;
-    const float k = InScene(kSceneFreekick) ? 5.f : 1.5f;
+    const float k = pitch::CurveReach(o.mode);
     Transform* mid = o.ballDots ? o.ballDots->Child({1, 1}) : nullptr;
     curve_ = mid ? mid->localPosition().x / k : 0;
     if (!o.isFootballer) zone_ = ZoneOfPath(o);
@@ -288,7 +292,7 @@ void Autoplay::ReportResult(Offline& o) {
             {"shots", o.totalShoot},
             {"won", o.myGoal > o.botGoal},
             {"money", match_profile::Money()}};
-  if (InScene(kSceneTest)) {
+  if (Mode() == MatchMode::Test) {
     const int level = match_profile::TestLevel();
     const int target = o.targetGoalForTest.empty()
                            ? 1

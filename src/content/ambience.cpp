@@ -4,10 +4,10 @@
 
 #include "content/crowd_sounds.h"
 #include "content/meshes.h"
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/textures.h"
+#include "match/pitch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -17,7 +17,7 @@
 
 namespace sk::content {
 
-using namespace layout;
+using namespace pitch;
 
 namespace {
 
@@ -38,6 +38,7 @@ void AddFog(Scene& scene, MatchMode mode) {
       fog.fogStartDistance = 55;
       fog.fogEndDistance = 240;
       break;
+    case MatchMode::None:      // not a match scene: built as training
     case MatchMode::Training:  // a bright morning: barely any
       fog.fogColor = Color(0.80f, 0.88f, 0.96f, 1);
       fog.fogStartDistance = 95;

@@ -2,7 +2,7 @@
 // chain of recordings, and the aim's heading drawn flat on the grass.
 #pragma once
 
-#include "content/match_mode.h"
+#include "match/pitch.h"
 
 namespace sk {
 class Scene;

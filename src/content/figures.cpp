@@ -38,9 +38,11 @@
 
 namespace sk::content {
 
-using layout::kBallRadius;
-using layout::kGoalHeight;
-using layout::kGoalWidth;
+using namespace pitch;
+
+using pitch::kBallRadius;
+using pitch::kGoalHeight;
+using pitch::kGoalWidth;
 
 // [SECTION] Run-up geometry
 

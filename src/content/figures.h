@@ -16,7 +16,7 @@
 #include <string>
 
 #include "content/outfits.h"
-#include "content/pitch_layout.h"
+#include "match/pitch.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/humanoid.h"
 #include "platform/asset/mesh.h"
@@ -32,20 +32,9 @@ class Transform;
 
 namespace content {
 
-// --- The run-up the clips are made for (the pitch itself is in content/pitch_layout.h) ---
-/// The run-up spot lies this far behind the ball and this far to the side.
-inline constexpr float kRunUpBack = 2.6f;
-inline constexpr float kRunUpSide = 1.4f;
-/// The run-up's length on the ground, spot to ball (sqrt(2.6^2 + 1.4^2)).
-inline constexpr float kRunUpDistance = 2.95f;
-/// The speed at which the match carries the striker to the ball.
-inline constexpr float kRunUpSpeed = 2.f;
+// The run-up and the events the clips carry are in match/pitch.h, shared with the scripts.
 inline constexpr float kStrikerHeight = 1.8f;
 inline constexpr float kKeeperHeight = 1.9f;
-
-// --- Event names the actors listen for ---
-inline constexpr const char* kKickEvent = "ShootBall";
-inline constexpr const char* kDropBallEvent = "DropBall";
 
 /// The striker's run-up spot (on the ground) for a ball at `ballSpot` with the goal towards -z: the
 /// left spot (the striker's left is +x) or the right one.

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "actors/goal_net.h"
 #include "content/meshes.h"
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/textures.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -16,7 +17,7 @@
 
 namespace sk::content {
 
-using namespace layout;
+using namespace pitch;
 
 namespace {
 
@@ -100,10 +101,13 @@ GoalParts BuildGoal(Scene& scene) {
   GameObject& netObj = Obj(scene, "Net", r);
   AddMesh(netObj, net, TransparentMaterial(NetTexture(), Color::White(), "Net"));
 
+  // A net takes the ball's pace and drops it: the panels give no rebound whatever the ball's
+  // own bounciness, and grip it hard so it does not run along them and back out.
   GameObject& backing = Obj(scene, "NetBacking", r);
+  PhysicMaterial netMaterial{0, 1, 0.2f, BounceCombine::Minimum};
   auto solid = [&](const char* name, Vec3 c, Vec3 s) {
     GameObject& g = Obj(scene, name, &backing.transform(), c);
-    g.AddComponent<BoxCollider>(s).SetMaterial({0.1f, 0.9f, 0.2f});
+    g.AddComponent<BoxCollider>(s).SetMaterial(netMaterial);
   };
   solid("NetBack", {0, netH * 0.5f, backZ - 0.1f}, {w + 0.4f, netH + 0.2f, 0.2f});
   solid("NetLeft", {postX + 0.1f, netH * 0.5f, (backZ + postZ) * 0.5f}, {0.2f, netH + 0.2f, d});
@@ -133,10 +137,17 @@ GoalParts BuildGoal(Scene& scene) {
 
   // The net trigger: inside the goal, behind the line.
   const float netFront = kGoalLineZ - 0.25f;
-  parts.netTrigger = Ref<Transform>(
-      Trigger(scene, "GoalNet", r, {0, kGoalHeight * 0.5f, (netFront + backZ) * 0.5f},
-              {kGoalWidth - 0.05f, kGoalHeight - 0.03f, netFront - backZ}, "GoalNet")
-          .transform());
+  const Vec3 netSize{kGoalWidth - 0.05f, kGoalHeight - 0.03f, netFront - backZ};
+  GameObject& netTrigger = Trigger(
+      scene, "GoalNet", r, {0, kGoalHeight * 0.5f, (netFront + backZ) * 0.5f}, netSize, "GoalNet");
+  parts.netTrigger = Ref<Transform>(netTrigger.transform());
+  // The net holds what is in it. Its pocket is the trigger's own box, grown towards the line
+  // by a ball's radius: the ball slows only once it touches the trigger, so the goal has been
+  // seen, and a ball that barely rolls over the line still counts.
+  GoalNet& pocket = netTrigger.AddComponent<GoalNet>();
+  pocket.size = netSize + Vec3(0, 0, kBallRadius);
+  pocket.center = Vec3(0, 0, 0.5f * kBallRadius);
+  pocket.drag = 6;
 
   // Out triggers: beside and above the goal past the line, and behind the net.
   GameObject& outs = Obj(scene, "OutTriggers", r);

@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/textures.h"
-#include "platform/physics/cloth.h"
+#include "match/pitch.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/core/transform.h"
+#include "platform/physics/cloth.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "stadium/goal_field.h"
 
 namespace sk::content {
 
-using namespace layout;
+using namespace pitch;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "content/match_hud.h"
-#include "content/match_mode.h"
+#include "match/pitch.h"
 #include "platform/core/object.h"
 #include "platform/ui/ui.h"
 

@@ -1,6 +1,5 @@
 // One builder for the four match scenes.
 //
-// [SECTION] Modes
 // [SECTION] Ball, path marker, arrow and glove
 // [SECTION] Free kicks
 // [SECTION] Thrown fruit
@@ -23,13 +22,13 @@
 #include "content/intro_camera.h"
 #include "content/meshes.h"
 #include "content/outfits.h"
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/stadium.h"
 #include "content/textures.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/anim/animation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -42,30 +41,7 @@
 
 namespace sk::content {
 
-using namespace layout;
-
-// [SECTION] Modes
-
-const char* SceneName(MatchMode mode) {
-  switch (mode) {
-    case MatchMode::Training:
-      return "Offline";
-    case MatchMode::Penalty:
-      return "Offline 1";
-    case MatchMode::Freekick:
-      return "Freekick";
-    case MatchMode::Test:
-      return "Test yourself";
-  }
-  return "Offline";
-}
-
-MatchMode ModeOf(std::string_view name) {
-  if (name == "Offline 1") return MatchMode::Penalty;
-  if (name == "Freekick") return MatchMode::Freekick;
-  if (name == "Test yourself") return MatchMode::Test;
-  return MatchMode::Training;
-}
+using namespace pitch;
 
 namespace {
 
@@ -299,6 +275,9 @@ void WireGoalKeeper(MatchScene& m) {
   k.goalSides = m.goal.keeperMarks;
   k.startPos = kKeeperPos;
   k.startRot = Vec3(0);
+  for (BoxCollider* box : m.keeper->GetComponentsInChildren<BoxCollider>(true))
+    if (box->gameObject().name == "Glove")
+      box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
 }
 
 /// The keyboard's way to the HUD: Space holds the shoot button, Escape presses pause, the
@@ -418,7 +397,9 @@ const std::vector<FreekickSpot>& FreekickSpots() {
 
 MatchScene BuildMatchScene(Scene& scene) {
   MatchScene m;
+  // A scene of another name is built as training.
   m.mode = ModeOf(scene.name());
+  if (m.mode == MatchMode::None) m.mode = MatchMode::Training;
   const MatchMode mode = m.mode;
   const bool penalty = mode == MatchMode::Penalty, freekick = mode == MatchMode::Freekick;
 
@@ -475,7 +456,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   GameObject& striker = BuildFigure(scene, "Striker", nullptr, FigureRole::Striker);
   if (penalty) {
     striker.transform().SetPosition(kWalkInStart);
-    Vec3 to = Vec3(0, 0, -41.6f) - kWalkInStart;
+    Vec3 to = pitch::kWalkInBallDrop - kWalkInStart;
     striker.transform().SetEulerAngles({0, std::atan2(to.x, to.z) * kRad2Deg, 0});
   } else {
     striker.transform().SetPosition(kStartPosL);
@@ -487,7 +468,24 @@ MatchScene BuildMatchScene(Scene& scene) {
   GameObject& keeper = BuildFigure(scene, "Keeper", nullptr, FigureRole::Keeper);
   keeper.transform().SetPosition(penalty ? kKeeperWalkInStart : kKeeperPos);
   if (penalty) keeper.transform().SetEulerAngles({0, -100, 0});
-  keeper.AddComponent<MeshCollider>().SetMaterial({0.35f, 0.5f, 0});
+  const PhysicMaterial keeperSkin{0.35f, 0.5f, 0};
+  keeper.AddComponent<MeshCollider>().SetMaterial(keeperSkin);
+  // The gloves are drawn larger than the body's hands: each gets a solid box of its drawn
+  // size, so a ball the picture shows on a glove meets it. The box rides a kinematic body, so
+  // a glove that swings into the ball between two steps sweeps into it and strikes it, rather
+  // than appearing round it.
+  for (MeshRenderer* g : keeper.GetComponentsInChildren<MeshRenderer>(true)) {
+    if (g->gameObject().name != "Glove" || !g->mesh || g->mesh->vertices.empty()) continue;
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const Vec3& v : g->mesh->vertices) lo = glm::min(lo, v), hi = glm::max(hi, v);
+    RigidbodyDesc rd;
+    rd.isKinematic = true;
+    rd.useGravity = false;
+    g->gameObject().AddComponent<Rigidbody>(rd);
+    auto& box = g->gameObject().AddComponent<BoxCollider>(hi - lo);
+    box.SetCenter(0.5f * (lo + hi));
+    box.SetMaterial(keeperSkin);
+  }
   // The "Goalkeeper" trigger rides on the hips, so it follows the dive.
   if (Transform* hips = Child(&keeper.transform(), {1})) {
     GameObject& t = Obj(scene, "KeeperTrigger", hips, {0, 0.15f, 0});
@@ -517,7 +515,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   if (freekick) m.randomPositionParent = Ref<Transform>(BuildFreekickPositions(scene));
 
   // The words follow the stored language; a profile the menu never set up reads as English.
-  const int language = Engine::Get().store().HasKey("language") ? match_profile::Language() : 1;
+  const int language = match_profile::WordsLanguage();
   m.hud = BuildHud(scene, mode, language);
   m.result = BuildResultScreen(scene, mode, language);
   m.matchResult = m.result.root;

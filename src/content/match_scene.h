@@ -10,8 +10,8 @@
 
 #include "content/goal.h"
 #include "content/hud.h"
-#include "content/match_mode.h"
 #include "content/result_screen.h"
+#include "match/pitch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"

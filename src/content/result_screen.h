@@ -8,7 +8,7 @@
 // button and the menu button.
 #pragma once
 
-#include "content/match_mode.h"
+#include "match/pitch.h"
 #include "platform/core/object.h"
 #include "platform/ui/ui.h"
 

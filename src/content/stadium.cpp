@@ -11,10 +11,10 @@
 
 #include "content/board_frames.h"
 #include "content/meshes.h"
-#include "content/pitch_layout.h"
 #include "content/scene_util.h"
 #include "content/sounds.h"
 #include "content/textures.h"
+#include "match/pitch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -25,7 +25,7 @@
 
 namespace sk::content {
 
-using namespace layout;
+using namespace pitch;
 
 namespace {
 

@@ -25,6 +25,9 @@ bool MusicOff() {
 int32_t Language() {
   return Int(kLanguage);
 }
+int32_t WordsLanguage() {
+  return P().Has(kLanguage) ? Language() : 1;
+}
 int32_t Striker() {
   return Int(kStriker);
 }

@@ -11,6 +11,9 @@ namespace sk::match_profile {
 bool SoundOn();
 bool MusicOff();
 int32_t Language();
+/// The language the match's words are shown in: the stored one, or English in a profile the
+/// menu never set up.
+int32_t WordsLanguage();
 int32_t Striker();
 
 // The player.

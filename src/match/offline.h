@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "match/pitch.h"
 #include "platform/asset/texture.h"
 #include "platform/audio/audio.h"
 #include "platform/core/behaviour.h"
@@ -51,13 +52,6 @@ inline constexpr const char* kGoalZones[9] = {"LeftDown",  "LeftMid",  "LeftUp",
                                               "MidDown",   "MidMid",   "MidUp",
                                               "RightDown", "RightMid", "RightUp"};
 
-/// Scene names; the mode of a match is the active scene's name.
-inline constexpr std::string_view kSceneTraining = "Offline";
-inline constexpr std::string_view kScenePenalty = "Offline 1";
-inline constexpr std::string_view kSceneFreekick = "Freekick";
-inline constexpr std::string_view kSceneTest = "Test yourself";
-inline constexpr std::string_view kSceneMenu = "Menu";
-
 class Offline : public Behaviour {
  public:
   Offline();
@@ -68,6 +62,8 @@ class Offline : public Behaviour {
 
   // --- Fields, in declaration order. Designer fields are wired by the scene builder. ---
   Status status = Status::NONE;
+  /// The kind of match, from the scene's name when the controller comes alive.
+  MatchMode mode = MatchMode::None;
   Ref<GameObject> ball;
   Ref<GameObject> goalkeeper;
   Ref<GameObject> footballer;
@@ -211,7 +207,6 @@ class Offline : public Behaviour {
  private:
   Ref<Button> shootButton;  // found at Start in the shot controls
 
-  bool InScene(std::string_view name) const;
   /// Makes the stick, the slider and the shoot button answer to input or not.
   void SetControlsInteractable(bool on);
   Transform* Curtain() const;

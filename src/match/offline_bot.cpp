@@ -17,7 +17,7 @@ Routine Offline::AIFootballerShoot() {
   // a: the path's pitch (negative raises it, 1 to 20 degrees); b: the sideways angle.
   const float a = float(random.Range(-20, 0));
   const float b = float(random.Range(-15, 15));
-  if (InScene(kSceneFreekick)) {
+  if (mode == MatchMode::Freekick) {
     const float ballYaw = ball ? ball->transform().eulerAngles().y : 0;
     if (ballArrow) ballArrow->SetLocalEulerAngles(Vec3(a, b + 180, 0));
     if (ballDots) ballDots->SetEulerAngles(Vec3(a, ballYaw + b, 0));
@@ -26,7 +26,8 @@ Routine Offline::AIFootballerShoot() {
     if (ballDots) ballDots->SetEulerAngles(Vec3(a, b + 180, 0));
   }
   shootPower = random.Range(13.f, 27.f);
-  const float c = InScene(kSceneFreekick) ? random.Range(-3.5f, 3.5f) : random.Range(-1.5f, 1.5f);
+  const float c =
+      mode == MatchMode::Freekick ? random.Range(-3.5f, 3.5f) : random.Range(-1.5f, 1.5f);
   RefreshCurve(c);
   ShootBtn();
 }

@@ -160,7 +160,7 @@ void Offline::MatchOver() {
   DressModel(playerModel, true);
   DressModel(botModel, false);
   ShowPlayerOnPanel(panel);
-  if (InScene(kScenePenalty) || InScene(kSceneFreekick)) {
+  if (mode == MatchMode::Penalty || mode == MatchMode::Freekick) {
     SetText(panel, {0, 0, 3, 0}, NameAt(opponentNameID));
     if (Transform* t = Child(panel, {0, 0, 4, 0}))
       if (auto* img = t->GetComponent<Image>())

@@ -64,7 +64,7 @@ void Offline::GoalieGlove(Vec3 point) {
 void Offline::Goal(const std::string& gfside) {
   if (goal) return;
   goal = true;
-  const bool match = InScene(kScenePenalty) || InScene(kSceneFreekick);
+  const bool match = mode == MatchMode::Penalty || mode == MatchMode::Freekick;
   if (match) {
     if (!gfside.empty() && match_profile::SoundOn() && announcerAS) {
       // The Turkish announcer has two special lines for the top corners.
@@ -137,7 +137,7 @@ int Offline::TestTarget() {
 
 Routine Offline::RestartGameCoro() {
   // 1. The shot plays out: kick, flight, dive, goal or out.
-  const bool match = InScene(kScenePenalty) || InScene(kSceneFreekick);
+  const bool match = mode == MatchMode::Penalty || mode == MatchMode::Freekick;
   co_await WaitForSeconds(match ? 7.f : 5.f);
 
   // 2. No more dives for this shot.
@@ -177,7 +177,7 @@ Routine Offline::RestartGameCoro() {
         SetLamp(kBotRow, i, lampEmpty);
       }
     }
-    if (InScene(kSceneTest)) {
+    if (mode == MatchMode::Test) {
       if (myGoal >= TestTarget()) {
         LevelPassed();
         return;

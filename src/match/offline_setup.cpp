@@ -65,10 +65,6 @@ Offline::Offline()
 
 // [SECTION] Small helpers shared by the controller's files
 
-bool Offline::InScene(std::string_view name) const {
-  return Engine::Get().scenes().ActiveSceneName() == name;
-}
-
 Transform* Offline::Curtain() const {
   if (!canvas || canvas->transform().childCount() == 0) return nullptr;
   return canvas->transform().GetChild(canvas->transform().childCount() - 1);
@@ -132,6 +128,7 @@ const std::string& Offline::NameAt(int index) {
 // [SECTION] Lifecycle
 
 void Offline::Awake() {
+  mode = ActiveMatchMode();
   // The first live controller wins; one of an unloaded scene reads as none.
   if (!instance_) instance_ = Ref<Offline>(this);
 }
@@ -181,8 +178,8 @@ void Offline::Start() {
     myAvatarImg->sprite = AvatarAt(match_profile::Avatar(), "avatar");
   }
 
-  const bool penalty = InScene(kScenePenalty);
-  const bool freekick = InScene(kSceneFreekick);
+  const bool penalty = mode == MatchMode::Penalty;
+  const bool freekick = mode == MatchMode::Freekick;
   // 6. The drawn opponent in the matches against it.
   if (penalty || freekick) {
     opponentAvatarID = match_profile::BotAvatar();
@@ -214,7 +211,7 @@ void Offline::Start() {
   SetControlsInteractable(StrikerControlsLive());
 
   // 8.
-  if (InScene(kSceneTest)) shootPower = 20;
+  if (mode == MatchMode::Test) shootPower = 20;
 
   // 9. Better shoes bend the path further and raise the top of the power bar.
   const int s = match_profile::ShoesSelected();
@@ -262,7 +259,7 @@ void Offline::CheckOwner() {
   lastSide.clear();
   // At the start of "Offline 1" the striker's walk-in owns its animation, whichever of the two
   // scripts started first.
-  const bool walkIn = status == Status::NONE && InScene(kScenePenalty);
+  const bool walkIn = status == Status::NONE && mode == MatchMode::Penalty;
   if (footballerAnimator && !walkIn) footballerAnimator->Play("Idle-0");
 
   // 5. Roles. The actors' ResetPosRot below read the isLocal flags set here.
@@ -285,20 +282,20 @@ void Offline::CheckOwner() {
 
   // 6. The actors and the state, by mode.
   Ball* ballScript = ball ? ball->GetComponent<Ball>() : nullptr;
-  if (InScene(kSceneTraining) || InScene(kSceneTest)) {
+  if (mode == MatchMode::Training || mode == MatchMode::Test) {
     if (striker) striker->ResetPosRot();
     if (keeper) keeper->ResetPosRot();
     if (ballScript) ballScript->ResetPosRot();
     SetActive(pauseBtnObj, true);
     status = Status::READY;
-  } else if (InScene(kScenePenalty) || InScene(kSceneFreekick)) {
+  } else if (mode == MatchMode::Penalty || mode == MatchMode::Freekick) {
     if (status == Status::NONE) {
       // Before the first turn: the walk-in or the free-kick start places the actors.
       if (striker) striker->ChangeClothes();
     } else {
       if (striker) striker->ResetPosRot();
       if (keeper) keeper->ResetPosRot();
-      if (InScene(kScenePenalty) && ballScript) ballScript->ResetPosRot();
+      if (mode == MatchMode::Penalty && ballScript) ballScript->ResetPosRot();
       status = Status::READY;
       SetActive(pauseBtnObj, true);
     }

@@ -16,15 +16,11 @@
 
 namespace sk {
 
+using namespace pitch;
+
 namespace {
 
-constexpr float kMaxSideways = 30;   // degrees at a full sideways push
-constexpr float kMaxElevation = 20;  // degrees at a full upward push
 constexpr float kDotStep = 0.0625f;  // 1/16: seventeen dots from start to end point
-constexpr float kBasePower = 13;     // power of an empty bar, world units per second
-constexpr float kPowerRange = 14;    // added by a full bar
-constexpr float kTestPower = 20;     // "Test yourself" has no power bar
-constexpr float kRunUpSpeed = 2;     // world units per second
 constexpr float kDotReach = 1.9f;    // horizontal distance at which the next dot is taken
 constexpr float kZoomFrom = 32, kZoomTo = 23, kZoomSeconds = 1;
 
@@ -41,7 +37,7 @@ void Offline::Update() {
     arrowEuler.y = d.x * kMaxSideways;
     // The stick only raises the aim; letting it come back lowers it again.
     if (d.y >= 0) arrowEuler.x = d.y * kMaxElevation;
-    if (InScene(kSceneFreekick)) {
+    if (mode == MatchMode::Freekick) {
       if (ballArrow) ballArrow->SetLocalEulerAngles(Vec3(arrowEuler.x, arrowEuler.y + 180, 0));
       const float ballYaw = ball ? ball->transform().eulerAngles().y : 0;
       if (ballDots) ballDots->SetEulerAngles(Vec3(-arrowEuler.x, ballYaw + arrowEuler.y, 0));
@@ -89,7 +85,7 @@ void Offline::RefreshCurve(float val) {
   Transform* middle = Child(ballDots.get(), {1, 1});
   Transform* end = Child(ballDots.get(), {1, 2});
   if (!dots || !start || !middle || !end) return;
-  const float k = InScene(kSceneFreekick) ? 5.f : 1.5f;
+  const float k = pitch::CurveReach(mode);
   Vec3 m = middle->localPosition();
   middle->SetLocalPosition(Vec3(k * val, m.y, m.z));
   const Vec3 p0 = start->localPosition(), p1 = middle->localPosition(), p2 = end->localPosition();
@@ -106,7 +102,7 @@ Vec3 Offline::CalculateCurve(float t, Vec3 p0, Vec3 p1, Vec3 p2) {
 
 bool Offline::StrikerControlsLive() const {
   if (!isFootballer) return false;
-  return status == Status::READY || (status == Status::NONE && InScene(kSceneFreekick));
+  return status == Status::READY || (status == Status::NONE && mode == MatchMode::Freekick);
 }
 
 void Offline::SetControlsInteractable(bool on) {
@@ -118,14 +114,14 @@ void Offline::SetControlsInteractable(bool on) {
 void Offline::ShootBtnDown() {
   // A press before the turn is set up would kick the ball the striker is still carrying in.
   if (!StrikerControlsLive()) return;
-  if (InScene(kSceneTest)) return;
+  if (mode == MatchMode::Test) return;
   setShootPower = true;
   increaseShoot = true;
 }
 
 void Offline::ShootBtnUp() {
   if (!StrikerControlsLive()) return;
-  if (!InScene(kSceneTest)) {
+  if (mode != MatchMode::Test) {
     setShootPower = false;
     increaseShoot = false;
     // The power is the fill shown at the moment of release, rising or falling.
@@ -168,7 +164,7 @@ void Offline::ShootBtn() {
   if (footballerAnimator) {
     const char* state = "LRun";
     if (isFootballer) {
-      if (!InScene(kSceneFreekick) && match_profile::Striker() != 0) state = "RRun";
+      if (mode != MatchMode::Freekick && match_profile::Striker() != 0) state = "RRun";
     } else {
       Footballer* f = footballer ? footballer->GetComponent<Footballer>() : nullptr;
       if (f && f->botStriker != 0) state = "RRun";
@@ -176,7 +172,7 @@ void Offline::ShootBtn() {
     footballerAnimator->Play(state);
   }
   // 8.
-  myTime = InScene(kSceneTest) ? true : !myTime;
+  myTime = mode == MatchMode::Test ? true : !myTime;
 }
 
 void Offline::OnUpdateFoV(float val) {

@@ -26,9 +26,12 @@
 namespace sk::content {
 namespace {
 
-using layout::kBallRadius;
-using layout::kGoalLineZ;
-using layout::kPenaltySpot;
+using pitch::kBallRadius;
+using pitch::kDropBallEvent;
+using pitch::kGoalLineZ;
+using pitch::kKickEvent;
+using pitch::kPenaltySpot;
+using pitch::kRunUpSpeed;
 
 class AssetsTest : public ::testing::Test {
  protected:

@@ -10,8 +10,8 @@
 #include "actors/goal_keeper.h"
 #include "content/figures.h"
 #include "content/match_scene.h"
-#include "content/pitch_layout.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -20,7 +20,7 @@
 namespace sk {
 namespace {
 
-using namespace content::layout;
+using namespace pitch;
 
 struct Shot {
   const char* zone;
@@ -35,7 +35,7 @@ class KeeperDive : public ::testing::TestWithParam<Shot> {
     Log::SetQuiet(true);
     engine = std::make_unique<Engine>();
     content::RegisterMatchScenes(engine->scenes());
-    engine->LoadSceneNow(content::SceneName(content::MatchMode::Training));
+    engine->LoadSceneNow(SceneName(MatchMode::Training));
     engine->Frame(1.f / 60.f);
   }
   void TearDown() override {

@@ -32,8 +32,6 @@
 namespace sk {
 namespace {
 
-using content::MatchMode;
-
 // What a path must lead to.
 enum Need : unsigned {
   kNone = 0,
@@ -126,7 +124,7 @@ class MatchSceneContract : public ::testing::TestWithParam<MatchMode> {
     Log::SetQuiet(true);
     engine = std::make_unique<Engine>();
     content::RegisterMatchScenes(engine->scenes());
-    engine->LoadSceneNow(content::SceneName(GetParam()));
+    engine->LoadSceneNow(SceneName(GetParam()));
     engine->Frame(1.f / 60.f);  // every script has started
     o = Offline::Instance();
     ASSERT_NE(o, nullptr);
@@ -397,6 +395,8 @@ INSTANTIATE_TEST_SUITE_P(AllModes, MatchSceneContract,
                                return std::string("Freekick");
                              case MatchMode::Test:
                                return std::string("TestYourself");
+                             case MatchMode::None:
+                               break;
                            }
                            return std::string("Unknown");
                          });

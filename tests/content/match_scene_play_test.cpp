@@ -7,8 +7,8 @@
 
 #include "actors/ball.h"
 #include "content/match_scene.h"
-#include "content/pitch_layout.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -18,15 +18,13 @@
 namespace sk {
 namespace {
 
-using content::MatchMode;
-
 class MatchScenePlay : public ::testing::Test {
  protected:
   void Load(MatchMode mode) {
     Log::SetQuiet(true);
     engine = std::make_unique<Engine>();
     content::RegisterMatchScenes(engine->scenes());
-    engine->LoadSceneNow(content::SceneName(mode));
+    engine->LoadSceneNow(SceneName(mode));
     engine->Frame(1.f / 60.f);
     o = Offline::Instance();
     ASSERT_NE(o, nullptr);
@@ -48,15 +46,15 @@ TEST_F(MatchScenePlay, PenaltyIntroEndsWithTheBallOnTheSpotAndTheMatchCameraLive
   // The striker put the ball down on the spot during the walk-in; it has settled there.
   Vec3 b = o->ball->transform().position();
   EXPECT_EQ(o->ball->transform().parent(), nullptr);
-  EXPECT_NEAR(b.x, content::layout::kPenaltySpot.x, 0.05f);
-  EXPECT_NEAR(b.z, content::layout::kPenaltySpot.z, 0.05f);
-  EXPECT_NEAR(b.y, content::layout::kBallRadius, 0.03f);
+  EXPECT_NEAR(b.x, pitch::kPenaltySpot.x, 0.05f);
+  EXPECT_NEAR(b.z, pitch::kPenaltySpot.z, 0.05f);
+  EXPECT_NEAR(b.y, pitch::kBallRadius, 0.03f);
   EXPECT_TRUE(o->ballArrow->gameObject().activeInHierarchy());
 }
 
 TEST_F(MatchScenePlay, ShotAtTheCornerOfTheFirstTurnReachesTheNet) {
   for (MatchMode mode : {MatchMode::Training, MatchMode::Test}) {
-    SCOPED_TRACE(content::SceneName(mode));
+    SCOPED_TRACE(SceneName(mode));
     Load(mode);
     ASSERT_EQ(o->status, Status::READY);
     // Aim low into the corner, just inside the post, where the diving keeper cannot reach.

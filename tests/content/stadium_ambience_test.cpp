@@ -9,11 +9,11 @@
 #include <set>
 
 #include "content/goal_net.h"
-#include "content/pitch_layout.h"
 #include "match/match_harness.h"
+#include "match/pitch.h"
 #include "platform/audio/audio_system.h"
-#include "platform/physics/cloth.h"
 #include "platform/core/scene.h"
+#include "platform/physics/cloth.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "stadium/board.h"
 #include "stadium/camera_follow.h"
@@ -24,7 +24,7 @@
 namespace sk {
 namespace {
 
-using namespace content::layout;
+using namespace pitch;
 
 class StadiumAmbience : public MatchTest {
  protected:

@@ -229,8 +229,9 @@ TEST_F(OutcomeTest, TheBotsGoalInTrainingIsSilentAndUncelebrated) {
 int CountFruit(Engine& engine, std::set<std::pair<uint32_t, uint32_t>>* seen = nullptr) {
   int n = 0;
   engine.scenes().ForEachObject([&](GameObject& g) {
-    // Thrown objects are the rigid bodies other than the ball.
+    // Thrown objects are the rigid bodies other than the ball and the keeper's gloves.
     if (!g.GetComponent<Rigidbody>() || g.CompareTag("Ball") || g.pendingDestroy()) return;
+    if (g.GetComponent<KeeperGlove>()) return;
     ++n;
     if (seen) seen->insert({g.id().index, g.id().generation});
   });

@@ -1,6 +1,6 @@
 // Clips, the Animator's state playback and events, and the IK solve.
 //
-// [SECTION] Easing and clip authoring
+// [SECTION] Clip authoring
 // [SECTION] Sampling
 // [SECTION] Animator: states and time
 // [SECTION] Animator: posing and events
@@ -59,31 +59,7 @@ const std::string kEmpty;
 
 }  // namespace
 
-// [SECTION] Easing and clip authoring
-
-float ApplyEase(Ease ease, float u) {
-  constexpr float kPi = 3.14159265358979f;
-  switch (ease) {
-    case Ease::Linear:
-      return u;
-    case Ease::InQuad:
-      return u * u;
-    case Ease::OutQuad:
-      return u * (2 - u);
-    case Ease::InOutQuad:
-      return u < 0.5f ? 2 * u * u : 1 - 2 * (1 - u) * (1 - u);
-    case Ease::InOutSine:
-      return 0.5f - 0.5f * std::cos(u * kPi);
-    case Ease::OutBack: {
-      constexpr float c1 = 1.70158f, c3 = c1 + 1;
-      float v = u - 1;
-      return 1 + c3 * v * v * v + c1 * v * v;
-    }
-    case Ease::Step:
-      return u >= 1 ? 1.f : 0.f;
-  }
-  return u;
-}
+// [SECTION] Clip authoring
 
 BoneCurve& AnimationClip::Curve(std::string_view path) {
   for (auto& c : curves)

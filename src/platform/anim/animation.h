@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/easing.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -24,11 +25,6 @@ namespace sk {
 
 class AnimationSystem;
 class Behaviour;
-
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InOutSine, OutBack, Step };
-
-/// `ease` applied to u in [0, 1]. Step holds 0 until u reaches 1.
-float ApplyEase(Ease ease, float u);
 
 struct Vec3Key {
   float time;

@@ -1,4 +1,3 @@
-// [SECTION] Easing
 // [SECTION] The Tween handle and builders
 // [SECTION] TweenManager: adding, finding, advancing
 #include "platform/core/tween.h"
@@ -13,41 +12,6 @@
 #include "platform/core/transform.h"
 
 namespace sk {
-
-// [SECTION] Easing
-
-float EvaluateTweenEase(TweenEase ease, float t) {
-  if (t <= 0) return 0;
-  if (t >= 1) return 1;
-  constexpr float kPi = 3.14159265358979f;
-  // The usual back constant: about a 10 % overshoot.
-  constexpr float kBack = 1.70158f;
-  switch (ease) {
-    case TweenEase::Linear:
-      return t;
-    case TweenEase::InQuad:
-      return t * t;
-    case TweenEase::OutQuad:
-      return t * (2 - t);
-    case TweenEase::InOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case TweenEase::InCubic:
-      return t * t * t;
-    case TweenEase::OutCubic: {
-      float u = 1 - t;
-      return 1 - u * u * u;
-    }
-    case TweenEase::InOutSine:
-      return 0.5f - 0.5f * std::cos(kPi * t);
-    case TweenEase::InBack:
-      return t * t * ((kBack + 1) * t - kBack);
-    case TweenEase::OutBack: {
-      float u = t - 1;
-      return 1 + u * u * ((kBack + 1) * u + kBack);
-    }
-  }
-  return t;
-}
 
 // [SECTION] The Tween handle and builders
 
@@ -151,7 +115,7 @@ Tween Tween::Delay(float seconds) const {
   });
 }
 
-Tween Tween::SetEase(TweenEase ease) const {
+Tween Tween::SetEase(Ease ease) const {
   return Edit(*this, [&](auto& e) { e.ease = ease; });
 }
 
@@ -339,7 +303,7 @@ void TweenManager::Update(float dt) {
     if (last) {
       Apply(e, 1.f);  // exactly on target, whatever the ease's overshoot
     } else {
-      Apply(e, EvaluateTweenEase(e.ease, std::max(0.f, t)));
+      Apply(e, ApplyEase(e.ease, std::max(0.f, t)));
     }
     if (!Alive(e)) {
       e.done = true;

@@ -3,7 +3,7 @@
 // animation); their callbacks run there, on the main thread, and may start or kill tweens.
 //
 //   Tween::Fade(curtain, 0, 0.7f).OnComplete([this] { curtain.gameObject().SetActive(false); });
-//   Tween::RotateAroundLocalZ(wheel, -turn, 4).SetEase(TweenEase::OutBack);
+//   Tween::RotateAroundLocalZ(wheel, -turn, 4).SetEase(Ease::OutBack);
 //
 // A tween holds its target (and an optional linked object) by Ref: once either is destroyed
 // the tween ends silently, without its completion step, so callbacks never reach freed scripts.
@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/easing.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -26,23 +27,8 @@ class Graphic;
 class Transform;
 class TweenManager;
 
-enum class TweenEase {
-  Linear,
-  InQuad,
-  OutQuad,
-  InOutQuad,
-  InCubic,
-  OutCubic,
-  InOutSine,
-  InBack,
-  OutBack,  // overshoots the end slightly and settles back on it
-};
-
 /// The easing of a tween that asks for none.
-inline constexpr TweenEase kDefaultTweenEase = TweenEase::OutQuad;
-
-/// Eased progress for linear progress t in [0, 1]; 0 and 1 map exactly to 0 and 1.
-float EvaluateTweenEase(TweenEase ease, float t);
+inline constexpr Ease kDefaultEase = Ease::OutQuad;
 
 /// A handle to one tween, and the builder that sets it up. Cheap to copy; once its tween has
 /// ended every call on it does nothing.
@@ -79,7 +65,7 @@ class Tween {
 
   /// Waits `seconds` before starting; the start values are read when it starts.
   Tween Delay(float seconds) const;
-  Tween SetEase(TweenEase ease) const;
+  Tween SetEase(Ease ease) const;
   /// Runs once, when the delay is over and the tween takes its start values.
   Tween OnStart(std::function<void()> fn) const;
   /// Runs once, after the final value has been applied.
@@ -112,7 +98,7 @@ class TweenManager {
     float delay = 0;
     float duration = 0;
     float elapsed = 0;
-    TweenEase ease = kDefaultTweenEase;
+    Ease ease = kDefaultEase;
     bool started = false;
     bool done = false;  // completed, killed or ended by a destroyed target
     int64_t createdFrame = -1;

@@ -85,12 +85,17 @@ class Rigidbody : public Component {
   std::unique_ptr<Impl> impl_;
 };
 
-/// Two touching colliders' materials combine by average: a ball and a post of bounciness 0.6
-/// rebound at 0.6 of the closing speed.
+/// How two touching colliders' bounciness combine. When the two ask for different rules, the
+/// later in this list wins (a net that takes the pace asks for the minimum).
+enum class BounceCombine { Average, Minimum, Multiply, Maximum };
+
+/// Two touching colliders' materials combine by average unless one asks otherwise: a ball and a
+/// post of bounciness 0.6 rebound at 0.6 of the closing speed.
 struct PhysicMaterial {
   float bounciness = 0;  // restitution 0..1
   float friction = 0.5f;
   float rollingFriction = 0;
+  BounceCombine bounceCombine = BounceCombine::Average;
 };
 
 /// Triggers (isTrigger) stop nothing; fast bodies are swept against them substep by substep,

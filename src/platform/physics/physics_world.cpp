@@ -50,15 +50,29 @@ Collider* ColliderAt(const btCollisionObject* o, int index) {
   return list[0];
 }
 
-/// Contact materials combine by average, so that a post's and a ball's bounciness of 0.6 give
-/// a rebound at 0.6 of the speed (Bullet's own rule multiplies them).
+/// Contact materials combine by average (unless one asks for another rule), so that a post's
+/// and a ball's bounciness of 0.6 give a rebound at 0.6 of the speed (Bullet's own rule
+/// multiplies them).
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                       const btCollisionObjectWrapper* w1, int, int index1) {
   Collider* a = ColliderAt(w0->getCollisionObject(), index0);
   Collider* b = ColliderAt(w1->getCollisionObject(), index1);
   if (!a || !b) return false;
   PhysicMaterial ma = a->material(), mb = b->material();
-  cp.m_combinedRestitution = 0.5f * (ma.bounciness + mb.bounciness);
+  switch (std::max(ma.bounceCombine, mb.bounceCombine)) {
+    case BounceCombine::Average:
+      cp.m_combinedRestitution = 0.5f * (ma.bounciness + mb.bounciness);
+      break;
+    case BounceCombine::Minimum:
+      cp.m_combinedRestitution = std::min(ma.bounciness, mb.bounciness);
+      break;
+    case BounceCombine::Multiply:
+      cp.m_combinedRestitution = ma.bounciness * mb.bounciness;
+      break;
+    case BounceCombine::Maximum:
+      cp.m_combinedRestitution = std::max(ma.bounciness, mb.bounciness);
+      break;
+  }
   cp.m_combinedFriction = 0.5f * (ma.friction + mb.friction);
   cp.m_combinedRollingFriction = 0.5f * (ma.rollingFriction + mb.rollingFriction);
   return true;

@@ -76,37 +76,37 @@ TEST_F(TweenTest, TweenAndRoutineOfEqualLengthEndInTheSameFrame) {
 
 TEST_F(TweenTest, EasesStartAtZeroEndAtOneAndOnlyBackOvershoots) {
   struct Case {
-    TweenEase ease;
+    Ease ease;
     float atHalf;
     bool overshoots;
   };
   const Case cases[] = {
-      {TweenEase::Linear, 0.5f, false},       {TweenEase::InQuad, 0.25f, false},
-      {TweenEase::OutQuad, 0.75f, false},     {TweenEase::InOutQuad, 0.5f, false},
-      {TweenEase::InCubic, 0.125f, false},    {TweenEase::OutCubic, 0.875f, false},
-      {TweenEase::InOutSine, 0.5f, false},    {TweenEase::OutBack, 1.0876975f, true},
-      {TweenEase::InBack, -0.0876975f, true},
+      {Ease::Linear, 0.5f, false},       {Ease::InQuad, 0.25f, false},
+      {Ease::OutQuad, 0.75f, false},     {Ease::InOutQuad, 0.5f, false},
+      {Ease::InCubic, 0.125f, false},    {Ease::OutCubic, 0.875f, false},
+      {Ease::InOutSine, 0.5f, false},    {Ease::OutBack, 1.0876975f, true},
+      {Ease::InBack, -0.0876975f, true}, {Ease::Step, 0.f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.ease));
-    EXPECT_EQ(EvaluateTweenEase(c.ease, 0), 0.f);
-    EXPECT_EQ(EvaluateTweenEase(c.ease, 1), 1.f);
-    EXPECT_NEAR(EvaluateTweenEase(c.ease, 0.5f), c.atHalf, 1e-5f);
+    EXPECT_EQ(ApplyEase(c.ease, 0), 0.f);
+    EXPECT_EQ(ApplyEase(c.ease, 1), 1.f);
+    EXPECT_NEAR(ApplyEase(c.ease, 0.5f), c.atHalf, 1e-5f);
     bool outside = false;
     for (int i = 1; i < 100; ++i) {
-      float v = EvaluateTweenEase(c.ease, float(i) / 100);
+      float v = ApplyEase(c.ease, float(i) / 100);
       outside |= v > 1.f || v < 0.f;
     }
     EXPECT_EQ(outside, c.overshoots);
   }
-  EXPECT_EQ(kDefaultTweenEase, TweenEase::OutQuad);
+  EXPECT_EQ(kDefaultEase, Ease::OutQuad);
 }
 
 TEST_F(TweenTest, OutBackMoveOvershootsThenSettlesExactlyOnTarget) {
   Transform& t = Make("Mover").transform();
   const Vec3 target(4, 1, -41.6f);
   bool completed = false;
-  Tween::Move(t, target, 1).SetEase(TweenEase::OutBack).OnComplete([&] { completed = true; });
+  Tween::Move(t, target, 1).SetEase(Ease::OutBack).OnComplete([&] { completed = true; });
   float furthestZ = 0;
   while (!completed && Time::frameCount() < 200) {
     engine.Frame(kDt);
@@ -124,7 +124,7 @@ TEST_F(TweenTest, LocalZTurnCoversEveryDegreeAndRestsOnTheAngle) {
   Transform& wheel = Make("Wheel").transform();
   wheel.SetLocalEulerAngles(Vec3(0, 0, 30));
   const float turn = -(2000.f - 360.f + 30.f);  // comes to rest at -2000 degrees
-  Tween::RotateAroundLocalZ(wheel, turn, 4).SetEase(TweenEase::OutBack);
+  Tween::RotateAroundLocalZ(wheel, turn, 4).SetEase(Ease::OutBack);
   float travelled = 0;
   float minTravelled = 0;
   float last = wheel.localEulerAngles().z;
@@ -146,7 +146,7 @@ TEST_F(TweenTest, LocalZTurnCoversEveryDegreeAndRestsOnTheAngle) {
 TEST_F(TweenTest, RotateTakesEachAngleTheShortWayRound) {
   Transform& t = Make("Striker").transform();
   t.SetEulerAngles(Vec3(0, 10, 0));
-  Tween::Rotate(t, Vec3(0, -10, 0), 1).SetEase(TweenEase::Linear);
+  Tween::Rotate(t, Vec3(0, -10, 0), 1).SetEase(Ease::Linear);
   for (int i = 0; i < 70; ++i) {
     engine.Frame(kDt);
     float y = t.eulerAngles().y;
@@ -270,9 +270,8 @@ TEST_F(TweenTest, CompletionStepsMayStartAndKillTweens) {
 TEST_F(TweenTest, KillStopsWhereItStandsWithoutCompletion) {
   Transform& t = Make("Mover").transform();
   bool completed = false;
-  Tween tw = Tween::Move(t, Vec3(10, 0, 0), 1).SetEase(TweenEase::Linear).OnComplete([&] {
-    completed = true;
-  });
+  Tween tw =
+      Tween::Move(t, Vec3(10, 0, 0), 1).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
   engine.RunFrames(30, kDt);  // half way
   EXPECT_TRUE(tw.IsRunning());
   tw.Kill();
