@@ -62,7 +62,8 @@ void BM_RenderMatch(benchmark::State& state) {
       ms.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::sort(ms.begin(), ms.end());
     state.counters["fps"] = seconds > 0 ? double(ms.size()) / seconds : 0;
     state.counters["median_ms"] = ms[ms.size() / 2];
@@ -73,11 +74,7 @@ void BM_RenderMatch(benchmark::State& state) {
     engine.SetRenderer(nullptr);
   }
 }
-BENCHMARK(BM_RenderMatch)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(3.0);
+BENCHMARK(BM_RenderMatch)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 }  // namespace sk

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "app/app.h"
 #include "app/loops.h"
@@ -14,6 +17,26 @@
 
 namespace sk {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken while the program's statics are set up, before main: the start the first frame is
+// measured from.
+const Clock::time_point kProcessStart = Clock::now();
+
+double SecondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+std::string FormatSeconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", s);
+  return text;
+}
+
+}  // namespace
+
 int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options) {
   engine.SetRenderer(CreateGameRenderer());
 
@@ -21,19 +44,30 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
   bool lengthGiven = options.seconds >= 0 || options.frames >= 0;
   int exitCode = 0;
   int64_t frames = 0;
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+  // The frame pace: a frame starts no sooner than this after the one before. With vsync the
+  // swap already waits for the display, so the timer stops a little short and lets the
+  // display lead; without it (no vsync, a virtual display) the timer alone keeps the pace.
+  const bool vsync = SDL_GL_GetSwapInterval() != 0;
+  Clock::duration budget = Clock::duration::zero();
+  if (options.maxFps > 0) {
+    double seconds = 1.0 / options.maxFps - (vsync ? kVsyncLeadSeconds : 0.0);
+    budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  }
+  const double startGameTime = engine.time;
+  Clock::time_point loopStart = Clock::now();
+  Clock::time_point last = loopStart;
 
   while (window.PollEvents() && !QuitRequested()) {
     if (!AppState::foreground()) {
       // In the background the game sleeps, as it would on a phone, until an event wakes it.
       SDL_WaitEventTimeout(nullptr, 100);
-      last = SDL_GetPerformanceCounter();
+      last = Clock::now();
       continue;
     }
-    Uint64 now = SDL_GetPerformanceCounter();
-    float dt = float(double(now - last) / ticksPerSecond);
-    last = now;
+    Clock::time_point frameStart = Clock::now();
+    float dt = std::chrono::duration<float>(frameStart - last).count();
+    last = frameStart;
+    // A frame that fits the step cap moves the clock by exactly the real time it took.
     engine.Frame(std::clamp(dt, 0.f, options.maxFrameStep));
     ++frames;
 
@@ -43,9 +77,17 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
       if (!lengthGiven) break;
     }
     window.Swap();
+    if (frames == 1)
+      Log::Info("window: first frame shown " + FormatSeconds(SecondsSince(kProcessStart)) +
+                " after the start");
     if (options.frames >= 0 && frames >= options.frames) break;
     if (options.seconds >= 0 && engine.time + 1e-9 >= options.seconds) break;
+    if (budget > Clock::duration::zero()) std::this_thread::sleep_until(frameStart + budget);
   }
+  double wall = SecondsSince(loopStart);
+  Log::Info("window: " + std::to_string(frames) + " frames, " +
+            FormatSeconds(engine.time - startGameTime) + " of game time in " + FormatSeconds(wall) +
+            " of real time");
   if (!shot.path.empty() && !shot.taken) {
     Log::Error("screenshot: the run ended before " + std::to_string(shot.at) + " s; none taken");
     exitCode = 1;
@@ -60,6 +102,7 @@ int RunWindowed(AppContext& context) {
   w.window.width = context.settings.windowWidth;
   w.window.height = context.settings.windowHeight;
   w.window.fullscreen = context.settings.fullscreen;
+  w.maxFps = context.settings.maxFps;
   if (o.seconds) w.seconds = *o.seconds;
   if (o.frames) w.frames = *o.frames;
   w.screenshotPath = o.screenshotPath;

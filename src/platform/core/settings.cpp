@@ -160,10 +160,12 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
     ReadLink(*links, "android", "storeLinks.android", s.androidStoreLink, problems);
     ReadLink(*links, "ios", "storeLinks.ios", s.iosStoreLink, problems);
   }
-  if (const Json* window = Group(root, "window", {"width", "height", "fullscreen"}, problems)) {
+  if (const Json* window =
+          Group(root, "window", {"width", "height", "fullscreen", "maxFps"}, problems)) {
     ReadInt(*window, "width", "window.width", 320, 7680, s.windowWidth, problems);
     ReadInt(*window, "height", "window.height", 240, 4320, s.windowHeight, problems);
     ReadBool(*window, "fullscreen", "window.fullscreen", s.fullscreen, problems);
+    ReadInt(*window, "maxFps", "window.maxFps", 0, 1000, s.maxFps, problems);
   }
   if (const Json* audio = Group(root, "audio", {"mute", "volume"}, problems)) {
     ReadBool(*audio, "mute", "audio.mute", s.audioMute, problems);

@@ -5,7 +5,7 @@
 //   "adverts": { "rewardedUnitId": "...", "appOpenUnitId": "...",
 //                "fillRate": 1.0, "failureRate": 0.0, "latencySeconds": 1.0 },
 //   "storeLinks": { "android": "https://...", "ios": "https://..." },
-//   "window": { "width": 1280, "height": 720, "fullscreen": false },
+//   "window": { "width": 1280, "height": 720, "fullscreen": false, "maxFps": 60 },
 //   "audio": { "mute": false, "volume": 1.0 },
 //   "internet": "auto" | "on" | "off",
 //   "fontPath": "/path/to/font.ttf"
@@ -35,6 +35,8 @@ struct Settings {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  /// The most frames a second a window shows; 0: no limit but the display's refresh.
+  int maxFps = 60;
 
   /// Sound for this player's runs: off altogether, or the master volume over every sound.
   bool audioMute = false;

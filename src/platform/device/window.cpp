@@ -18,6 +18,9 @@ namespace sk {
 namespace {
 
 constexpr int kDepthBits = 24;
+// A frame still unfinished after this long is not waited for any more (a lost device, a
+// driver that never signals): the game goes on rather than hang.
+constexpr GLuint64 kFrameWaitLimitNs = 1'000'000'000;
 
 void SetContextAttributes(bool es) {
   SDL_GL_ResetAttributes();
@@ -126,6 +129,7 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
 }
 
 Window::~Window() {
+  if (inFlight_) glDeleteSync(static_cast<GLsync>(inFlight_));
   if (fbo_) {
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &colorBuffer_);
@@ -253,6 +257,17 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
 
 void Window::Swap() {
   SDL_GL_SwapWindow(window_);
+  // Keep at most one frame in flight. Without a wait a software driver (and some GPU ones)
+  // takes frames as fast as the game makes them and queues each one's commands and buffers,
+  // so memory climbs without bound and the game's clock runs ahead of what is shown. Waiting
+  // for the frame before this one lets this one's drawing overlap the next frame's update.
+  GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (inFlight_) {
+    auto previous = static_cast<GLsync>(inFlight_);
+    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimitNs);
+    glDeleteSync(previous);
+  }
+  inFlight_ = done;
 }
 
 RgbImage Window::ReadPixels() const {

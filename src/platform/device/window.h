@@ -56,7 +56,8 @@ class Window {
   /// Handles every pending event; false once the user asked to quit. Needs a live Engine
   /// (input goes to its Input).
   bool PollEvents();
-  /// Shows the frame just drawn.
+  /// Shows the frame just drawn, then waits until the frame before it is finished, so at
+  /// most one frame is ever queued behind the one being made.
   void Swap();
   void ToggleFullscreen();
 
@@ -91,6 +92,7 @@ class Window {
   // Offscreen the frame goes to our own framebuffer, sized to the window: the driver's
   // pbuffer keeps the size it was made with.
   unsigned fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  void* inFlight_ = nullptr;  // the fence of the last frame shown (a GLsync)
   bool quit_ = false;
 };
 
