@@ -16,6 +16,7 @@
 #include "app/autoplay.h"
 #include "app/loops.h"
 #include "app/scenes.h"
+#include "content/match_scene.h"
 #include "match/match_fx.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -118,6 +119,9 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   const bool windowed = !options.headless && options.drive.empty() && hooks.runWindowed;
   const bool mute = options.mute || settings.audioMute;
   desc.openAudioDevice = windowed && !mute;
+  // A window's start makes the slow content on other cores while the scene is built.
+  std::vector<std::future<void>> content;
+  if (windowed) content = content::MakeMatchContentInBackground();
   Engine engine(desc);
   engine.audio().SetMasterVolume(settings.audioVolume);
   engine.audio().SetMasterMute(mute);

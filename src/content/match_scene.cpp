@@ -16,6 +16,7 @@
 #include "actors/goal_keeper.h"
 #include "content/ambience.h"
 #include "content/avatars.h"
+#include "content/crowd_sounds.h"
 #include "content/figures.h"
 #include "content/goal_net.h"
 #include "content/handles.h"
@@ -525,6 +526,16 @@ MatchScene BuildMatchScene(Scene& scene) {
   WireGoalKeeper(m);
   WireOffline(m);
   return m;
+}
+
+std::vector<std::future<void>> MakeMatchContentInBackground() {
+  std::vector<std::future<void>> work;
+  work.push_back(std::async(std::launch::async, [] {
+    Sounds();
+    CrowdRecordings();
+  }));
+  work.push_back(std::async(std::launch::async, [] { AvatarSprites(); }));
+  return work;
 }
 
 void RegisterMatchScenes(SceneManager& scenes) {

@@ -440,6 +440,37 @@ struct GlRenderer::Impl {
     ++stats.meshUploads;
   }
 
+  // Uploads levels 1.. of a texture whose level 0 is bound: each the 2 x 2 box average of the
+  // one above (a last odd row or column folds into its neighbour), down to 1 x 1.
+  void UploadMipChain(int w, int h, const uint8_t* level0) {
+    const uint8_t* src = level0;
+    std::vector<uint8_t> a, b;
+    int level = 0;
+    while (w > 1 || h > 1) {
+      const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+      b.resize(size_t(nw) * size_t(nh) * 4);
+      for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(h - 1, 2 * y), y1 = std::min(h - 1, 2 * y + 1);
+        for (int x = 0; x < nw; ++x) {
+          const int x0 = std::min(w - 1, 2 * x), x1 = std::min(w - 1, 2 * x + 1);
+          const uint8_t* p00 = src + (size_t(y0) * size_t(w) + size_t(x0)) * 4;
+          const uint8_t* p01 = src + (size_t(y0) * size_t(w) + size_t(x1)) * 4;
+          const uint8_t* p10 = src + (size_t(y1) * size_t(w) + size_t(x0)) * 4;
+          const uint8_t* p11 = src + (size_t(y1) * size_t(w) + size_t(x1)) * 4;
+          uint8_t* d = &b[(size_t(y) * size_t(nw) + size_t(x)) * 4];
+          for (int c = 0; c < 4; ++c) d[c] = uint8_t((p00[c] + p01[c] + p10[c] + p11[c] + 2) / 4);
+        }
+      }
+      ++level;
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.data());
+      a.swap(b);
+      src = a.data();
+      w = nw;
+      h = nh;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+  }
+
   GLuint TextureFor(const Texture* tex) {
     if (!tex) return whiteTexture;
     GpuTexture& g = textures[tex->uid()];
@@ -463,8 +494,10 @@ struct GlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     } else {
-      // Mipmaps keep a striped pitch from shimmering into moiré towards the far end.
-      glGenerateMipmap(GL_TEXTURE_2D);
+      // Mipmaps keep a striped pitch from shimmering into moiré towards the far end. They are
+      // made here rather than by glGenerateMipmap: a software driver compiles a blit shader
+      // for that on the first texture, which cost the first frame most of its time.
+      UploadMipChain(tex->width(), tex->height(), tex->pixels().data());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
