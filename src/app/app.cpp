@@ -154,7 +154,9 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
         engine, out,
         /*quitAfterResult=*/options.drive.empty() && (options.headless || !hooks.runWindowed));
   }
-  engine.LoadSceneNow(start);
+  // A window loop loads the start scene itself, while its window opens.
+  const bool windowLoop = options.drive.empty() && !options.headless && hooks.runWindowed;
+  if (!windowLoop) engine.LoadSceneNow(start);
 
   AppContext context{options, settings, dataDir, start, engine, in, out};
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "app/app.h"
@@ -108,12 +109,19 @@ int RunWindowed(AppContext& context) {
   w.screenshotPath = o.screenshotPath;
   w.screenshotAt = o.screenshotAt.value_or(0);
 
+  // The window and its GL context open on a worker while the start scene is built here: the
+  // two take about as long as each other, and the player sees the first frame sooner.
+  w.window.forAnotherThread = true;
   std::string why;
-  auto window = Window::Create(w.window, &why);
+  std::future<std::unique_ptr<Window>> opening =
+      std::async(std::launch::async, [&w, &why] { return Window::Create(w.window, &why); });
+  context.engine.LoadSceneNow(context.startScene);
+  std::unique_ptr<Window> window = opening.get();
   if (!window) {
     Log::Info("cannot open a window (" + why + "); running headless");
     return RunHeadless(context);
   }
+  window->MakeCurrent();
   return RunWindowLoop(context.engine, *window, w);
 }
 

@@ -120,11 +120,16 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
   }
   // Offscreen there is nothing to wait for, and tests want frames as fast as they come.
   SDL_GL_SetSwapInterval(desc.vsync && !desc.offscreen ? 1 : 0);
+  w->publishSize_ = !desc.forAnotherThread;
   w->UpdateSize();
   w->CheckDepthBits();
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" +
             SDL_GetCurrentVideoDriver() + ", " + std::to_string(w->depthBits()) + "-bit depth)");
+  if (desc.forAnotherThread) {
+    glFlush();
+    SDL_GL_MakeCurrent(w->window_, nullptr);
+  }
   return w;
 }
 
@@ -149,6 +154,12 @@ void Window::UpdateSize() {
   pointerScaleX_ = pw > 0 ? float(width_) / float(pw) : 1.f;
   pointerScaleY_ = ph > 0 ? float(height_) / float(ph) : 1.f;
   if (offscreen_) ResizeTarget();
+  if (publishSize_) Camera::SetScreenSize(width_, height_);
+}
+
+void Window::MakeCurrent() {
+  SDL_GL_MakeCurrent(window_, context_);
+  publishSize_ = true;
   Camera::SetScreenSize(width_, height_);
 }
 
