@@ -71,10 +71,16 @@ void BM_RenderMatch(benchmark::State& state) {
     state.counters["draws"] = gl->stats().drawCalls;
     state.counters["triangles"] = gl->stats().triangles;
     state.counters["scale"] = gl->resolutionScale();
+    state.counters["scene_width"] = gl->stats().sceneWidth;
     engine.SetRenderer(nullptr);
   }
 }
-BENCHMARK(BM_RenderMatch)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderMatch)
+    ->Arg(100)
+    ->Arg(75)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 }  // namespace sk

@@ -36,10 +36,46 @@ std::string FormatSeconds(double s) {
   return text;
 }
 
+// Lowers the 3D resolution while frames run over their budget and raises it again once they
+// fit with room to spare; a scene's cost goes with its pixels, about the scale squared.
+class ResolutionGovernor {
+ public:
+  explicit ResolutionGovernor(double budgetSeconds) : budget_(budgetSeconds) {}
+  float scale() const { return scale_; }
+  /// One frame's work (its start to its swap done); true when the scale changed.
+  bool Add(double seconds) {
+    average_ = frames_ == 0 ? seconds : average_ + (seconds - average_) * 0.1;
+    if (++frames_ % kCheckEvery != 0) return false;
+    float next = scale_;
+    if (average_ > budget_)
+      next = std::max(kMinResolutionScale, scale_ - kStep);
+    else if (average_ < budget_ * kRaiseBelow)
+      next = std::min(1.f, scale_ + kStep);
+    if (next == scale_) return false;
+    scale_ = next;
+    return true;
+  }
+
+ private:
+  static constexpr int kCheckEvery = 30;
+  static constexpr float kStep = 0.1f;
+  // One step up costs up to a quarter more; raising only well under budget keeps it steady.
+  static constexpr double kRaiseBelow = 0.6;
+  double budget_;
+  double average_ = 0;
+  int64_t frames_ = 0;
+  float scale_ = 1.f;
+};
+
 }  // namespace
 
 int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options) {
-  engine.SetRenderer(CreateGameRenderer());
+  auto renderer = CreateGameRenderer();
+  GlRenderer& gl = *renderer;
+  engine.SetRenderer(std::move(renderer));
+  const bool autoScale = options.renderScale <= 0;
+  gl.SetResolutionScale(autoScale ? 1.f : options.renderScale);
+  ResolutionGovernor governor(options.maxFps > 0 ? 1.0 / options.maxFps : 1.0 / 60.0);
 
   ScreenshotRequest shot{options.screenshotPath, options.screenshotAt};
   bool lengthGiven = options.seconds >= 0 || options.frames >= 0;
@@ -78,6 +114,8 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
       if (!lengthGiven) break;
     }
     window.Swap();
+    if (autoScale && governor.Add(SecondsSince(frameStart)))
+      gl.SetResolutionScale(governor.scale());
     if (frames == 1)
       Log::Info("window: first frame shown " + FormatSeconds(SecondsSince(kProcessStart)) +
                 " after the start");
@@ -104,6 +142,7 @@ int RunWindowed(AppContext& context) {
   w.window.height = context.settings.windowHeight;
   w.window.fullscreen = context.settings.fullscreen;
   w.maxFps = context.settings.maxFps;
+  w.renderScale = context.settings.renderScale;
   if (o.seconds) w.seconds = *o.seconds;
   if (o.frames) w.frames = *o.frames;
   w.screenshotPath = o.screenshotPath;

@@ -23,6 +23,9 @@ struct WindowLoopOptions {
   float maxFrameStep = 0.1f;
   /// The most frames a second; 0: as many as the display (or the machine) allows.
   int maxFps = 60;
+  /// The 3D scene's resolution against the window's; 0: chosen frame by frame, lower while
+  /// frames run over their budget.
+  float renderScale = 0;
 };
 
 /// With vsync the frame timer stops this much short of the frame's share of a second, so the

@@ -298,6 +298,9 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, GpuTexture> textures;
   uint64_t frame = 0;
   float scale = 1.f;
+  // The smaller target the 3D scene is drawn into when the scale is below 1.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
   RenderStats stats;
   UiSource uiSource;
   Material defaultMaterial{"Lit"};
@@ -348,6 +351,11 @@ struct GlRenderer::Impl {
     for (auto& [uid, m] : meshes) FreeMesh(m);
     for (auto& [uid, t] : textures) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &whiteTexture);
+    if (sceneFbo) {
+      glDeleteFramebuffers(1, &sceneFbo);
+      glDeleteRenderbuffers(1, &sceneColor);
+      glDeleteRenderbuffers(1, &sceneDepth);
+    }
     glDeleteBuffers(1, &uiVbo);
     glDeleteVertexArrays(1, &uiVao);
     for (GLuint p : {lit.id, unlit.id, arrow.id, uiProgram})
@@ -634,12 +642,48 @@ struct GlRenderer::Impl {
     glBindVertexArray(0);
   }
 
+  // Sizes the scaled scene target; false when the driver cannot make it.
+  bool SceneTarget(int w, int h) {
+    if (!sceneFbo) {
+      glGenFramebuffers(1, &sceneFbo);
+      glGenRenderbuffers(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    if (w != sceneWidth || h != sceneHeight) {
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+      sceneWidth = w;
+      sceneHeight = h;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::ErrorOnce("renderer-scene-target",
+                   "renderer: no scaled scene target; the scene is drawn at full size");
+    return false;
+  }
+
   void RenderScenes(Scene& active, Scene& persistent) {
     ++frame;
     stats = {};
     Vec2 size = Camera::ScreenSize();
     int w = int(size.x), h = int(size.y);
-    glViewport(0, 0, w, h);
+    // Drawn where the caller bound (the window, or an offscreen capture's framebuffer).
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const float s = std::clamp(scale, kMinResolutionScale, 1.f);
+    int sw = std::max(1, int(float(w) * s + 0.5f)), sh = std::max(1, int(float(h) * s + 0.5f));
+    bool scaled = (sw < w || sh < h) && SceneTarget(sw, sh);
+    if (!scaled) {
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      sw = w;
+      sh = h;
+    }
+    glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -680,6 +724,18 @@ struct GlRenderer::Impl {
       DrawItems(transparent, view, proj, rs);
       glDepthMask(GL_TRUE);
       glFrontFace(GL_CW);
+    }
+    if (scaled) {
+      // Stretched to the full size; the UI then goes on top at full resolution.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      stats.sceneWidth = sw;
+      stats.sceneHeight = sh;
+    } else {
+      stats.sceneWidth = w;
+      stats.sceneHeight = h;
     }
 
     if (uiSource && ok) DrawUi(uiSource(active, persistent, w, h), w, h);
