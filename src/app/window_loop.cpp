@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <thread>
@@ -126,7 +127,8 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
   double wall = SecondsSince(loopStart);
   Log::Info("window: " + std::to_string(frames) + " frames, " +
             FormatSeconds(engine.time - startGameTime) + " of game time in " + FormatSeconds(wall) +
-            " of real time");
+            " of real time, the 3D last at " +
+            std::to_string(int(std::lround(gl.resolutionScale() * 100))) + " %");
   if (!shot.path.empty() && !shot.taken) {
     Log::Error("screenshot: the run ended before " + std::to_string(shot.at) + " s; none taken");
     exitCode = 1;
