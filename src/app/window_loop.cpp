@@ -92,6 +92,8 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
     budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   }
   const double startGameTime = engine.time;
+  int64_t overCap = 0;  // frames longer than the step cap, and the real time they lost
+  double lostSeconds = 0;
   Clock::time_point loopStart = Clock::now();
   Clock::time_point last = loopStart;
 
@@ -106,7 +108,12 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
     float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     // A frame that fits the step cap moves the clock by exactly the real time it took.
-    engine.Frame(std::clamp(dt, 0.f, options.maxFrameStep));
+    const float step = std::clamp(dt, 0.f, options.maxFrameStep);
+    if (step < dt) {
+      ++overCap;
+      lostSeconds += double(dt - step);
+    }
+    engine.Frame(step);
     ++frames;
 
     if (shot.pending(engine.time)) {
@@ -127,7 +134,8 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
   double wall = SecondsSince(loopStart);
   Log::Info("window: " + std::to_string(frames) + " frames, " +
             FormatSeconds(engine.time - startGameTime) + " of game time in " + FormatSeconds(wall) +
-            " of real time, the 3D last at " +
+            " of real time (" + std::to_string(overCap) + " frames over the step cap lost " +
+            FormatSeconds(lostSeconds) + "), the 3D last at " +
             std::to_string(int(std::lround(gl.resolutionScale() * 100))) + " %");
   if (!shot.path.empty() && !shot.taken) {
     Log::Error("screenshot: the run ended before " + std::to_string(shot.at) + " s; none taken");
