@@ -159,13 +159,25 @@ int RunWindowed(AppContext& context) {
   w.screenshotAt = o.screenshotAt.value_or(0);
 
   // The window and its GL context open on a worker while the start scene is built here: the
-  // two take about as long as each other, and the player sees the first frame sooner.
-  w.window.forAnotherThread = true;
+  // two take about as long as each other, and the player sees the first frame sooner. X11
+  // and Wayland give a window to any thread; elsewhere windows belong to the main thread.
+#if defined(__linux__)
+  constexpr bool kOpenOnWorker = true;
+#else
+  constexpr bool kOpenOnWorker = false;
+#endif
   std::string why;
-  std::future<std::unique_ptr<Window>> opening =
-      std::async(std::launch::async, [&w, &why] { return Window::Create(w.window, &why); });
-  context.engine.LoadSceneNow(context.startScene);
-  std::unique_ptr<Window> window = opening.get();
+  std::unique_ptr<Window> window;
+  if (kOpenOnWorker) {
+    w.window.forAnotherThread = true;
+    std::future<std::unique_ptr<Window>> opening =
+        std::async(std::launch::async, [&w, &why] { return Window::Create(w.window, &why); });
+    context.engine.LoadSceneNow(context.startScene);
+    window = opening.get();
+  } else {
+    window = Window::Create(w.window, &why);
+    context.engine.LoadSceneNow(context.startScene);
+  }
   if (!window) {
     Log::Info("cannot open a window (" + why + "); running headless");
     return RunHeadless(context);
