@@ -36,7 +36,8 @@ struct AppContext {
 /// Loops that live in other files and are plugged in by main(), so the app library links
 /// without them (the window loop comes with the renderer).
 struct AppHooks {
-  /// Runs the game in a window until it quits; returns the exit code. Unset: no window yet.
+  /// Loads the context's start scene and runs the game in a window until it quits; returns
+  /// the exit code. Unset: no window yet.
   std::function<int(AppContext&)> runWindowed;
 };
 

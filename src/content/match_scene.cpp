@@ -17,6 +17,7 @@
 #include "content/advert_overlay.h"
 #include "content/ambience.h"
 #include "content/avatars.h"
+#include "content/crowd_sounds.h"
 #include "content/figures.h"
 #include "content/goal_net.h"
 #include "content/handles.h"
@@ -586,6 +587,16 @@ MatchScene BuildMatchScene(Scene& scene) {
   WireOffline(m);
   WireMoment(m, language);
   return m;
+}
+
+std::vector<std::future<void>> MakeMatchContentInBackground() {
+  std::vector<std::future<void>> work;
+  work.push_back(std::async(std::launch::async, [] {
+    Sounds();
+    CrowdRecordings();
+  }));
+  work.push_back(std::async(std::launch::async, [] { AvatarSprites(); }));
+  return work;
 }
 
 void RegisterMatchScenes(SceneManager& scenes) {
