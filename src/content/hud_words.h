@@ -1,6 +1,6 @@
 // The words a player reads on the match HUD and the result screen, in the six languages
-// (0 Turkish, 1 English, 2 German, 3 Russian, 4 French, 5 Italian). Every text of the match's
-// own interface is here, so a translation touches one table.
+// (0 Turkish, 1 English, 2 German, 3 Russian, 4 French, 5 Italian), gathered from the game's
+// one words table (words.cpp), where a translator edits them beside the menu's.
 #pragma once
 
 namespace sk::content {
@@ -21,6 +21,12 @@ struct HudWords {
   const char* shoot;
   /// The opponent's name where no handle is drawn (training), on the strip and the result.
   const char* opponent;
+  // The banner of a shot's moment, and the mark and skip hint of its instant replay.
+  const char* goal;
+  const char* saved;
+  const char* missed;
+  const char* replay;
+  const char* skipReplay;
 };
 
 /// The words for a language index; an index outside 0-5 reads as English.

@@ -179,6 +179,9 @@ class Offline : public Behaviour {
   void Outside();
   Routine OutsideEffectCoro();
   Routine RestartGameCoro();
+  /// How long the turn change lets a shot play out before booking it: 7 s in the penalty and
+  /// free-kick matches, 5 s in training and the test levels.
+  float TurnWaitSeconds() const;
 
   // --- The bot ---
   Routine AIFootballerShoot();
@@ -196,10 +199,6 @@ class Offline : public Behaviour {
   void OpenMenu();
   void ConnectionProblem(int type);
   void ConnectionProblemCloseBtn();
-
-  /// Set by the advert manager: shows a rewarded advert of the given type ("2x"). While no
-  /// advert manager exists, the double-reward button does nothing.
-  static std::function<void(const std::string&)> rewardedAdRequest;
 
   /// The message of the connection panel for a type and language ("" when unknown).
   static std::string ConnectionMessage(int type, int language);

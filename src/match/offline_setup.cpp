@@ -18,7 +18,6 @@
 namespace sk {
 
 Ref<Offline> Offline::instance_;
-std::function<void(const std::string&)> Offline::rewardedAdRequest;
 
 namespace {
 

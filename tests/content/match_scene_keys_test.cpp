@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "app/autoplay.h"
+#include "match/match_fx.h"
 #include "match/match_harness.h"
-#include "platform/ui/event_system.h"
-#include "support/gl_leak_guard.h"
-#include "platform/ui/ui_tree.h"
+#include "match/match_moment.h"
 #include "platform/device/window.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_tree.h"
+#include "support/gl_leak_guard.h"
 
 namespace sk {
 namespace {
@@ -257,6 +260,55 @@ TEST_F(MatchKeysTest, EnterOnTheResultScreenGoesBackToTheMenu) {
   HoldKey(SDL_SCANCODE_RETURN, 1);
   EXPECT_TRUE(menuBuilt);
   EXPECT_EQ(engine.scenes().ActiveSceneName(), "Menu");
+}
+
+TEST_F(MatchKeysTest, EnterOnTheConnectionPanelPressesItsOk) {
+  auto quit = std::make_shared<bool>(false);
+  match_fx::SetQuitHandler([quit] { *quit = true; });
+  Load("Offline");
+  ASSERT_TRUE(WaitReady());
+  HoldKey(SDL_SCANCODE_RIGHT, 5);  // a key press of the match leaves no focus behind
+  ctl().ConnectionProblem(0);
+  WindowFrames(2);
+  HoldKey(SDL_SCANCODE_SPACE, 5);
+  EXPECT_FALSE(*quit) << "only Enter answers the panel";
+  HoldKey(SDL_SCANCODE_RETURN, 1);
+  EXPECT_TRUE(*quit);
+  match_fx::SetQuitHandler(nullptr);
+}
+
+TEST_F(MatchKeysTest, SpaceOrAClickSkipsTheInstantReplay) {
+  struct ReplaysOn {
+    ReplaysOn() { MatchMoment::replaysOn = true; }
+    ~ReplaysOn() { MatchMoment::replaysOn = false; }
+  } on;
+  Autoplay::SetEnabled(engine, true);
+  Autoplay::Instance()->emit = [](const nlohmann::json&) {};
+  Load("Offline");
+  MatchMoment* moment = FindObjectOfType<MatchMoment>(true);
+  ASSERT_NE(moment, nullptr);
+  GameObject& mark = Find("ReplayMark");
+  for (const char* how : {"Space", "click"}) {
+    SCOPED_TRACE(how);
+    ASSERT_TRUE(WindowUntil([&] { return moment->replaying(); }, 120)) << "no replay";
+    WindowFrames(10);
+    ASSERT_TRUE(moment->replaying());
+    EXPECT_TRUE(mark.activeSelf()) << "REPLAY is shown";
+    const int shots = ctl().totalShoot;
+    if (std::string(how) == "Space") {
+      PushKey(SDL_SCANCODE_SPACE, true);
+      WindowFrames();
+      PushKey(SDL_SCANCODE_SPACE, false);
+    } else {
+      PushMouse(SDL_MOUSEBUTTONDOWN, {640, 360});
+      WindowFrames();
+      PushMouse(SDL_MOUSEBUTTONUP, {640, 360});
+    }
+    EXPECT_FALSE(moment->replaying());
+    EXPECT_FALSE(mark.activeSelf());
+    EXPECT_EQ(ctl().totalShoot, shots) << "skipping books nothing";
+    WindowFrames();
+  }
 }
 
 }  // namespace
