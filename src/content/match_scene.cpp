@@ -522,6 +522,9 @@ MatchScene BuildMatchScene(Scene& scene) {
     RigidbodyDesc rd;
     rd.isKinematic = true;
     rd.useGravity = false;
+    // The physics steps between the frames' pictures: a glove that trailed from its last pose
+    // would be a step behind the one drawn, and a ball drawn on its edge would slip past it.
+    rd.leadsPose = true;
     g->gameObject().AddComponent<Rigidbody>(rd);
     auto& box = g->gameObject().AddComponent<BoxCollider>(hi - lo);
     box.SetCenter(0.5f * (lo + hi));

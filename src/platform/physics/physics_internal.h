@@ -127,6 +127,7 @@ struct Rigidbody::Impl {
   Vec3 movePos{0};
   Quat moveRot{1, 0, 0, 0};
   btTransform stepStart, stepTarget;  // kinematic: interpolated over the substeps
+  btTransform lastPose;               // kinematic, leading: the Transform's pose at the last step
   bool kinematicMoving = false;
   btTransform subStart;  // dynamic: pose and velocity at the start of the substep
   btVector3 subVelocity{0, 0, 0};

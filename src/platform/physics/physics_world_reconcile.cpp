@@ -152,7 +152,7 @@ void PhysicsWorld::Reconcile() {
         btTransform x = ToBt(ri.lastPos, ri.lastRot);
         ri.body->setWorldTransform(x);
         ri.body->setInterpolationWorldTransform(x);
-        ri.stepStart = ri.stepTarget = x;
+        ri.stepStart = ri.stepTarget = ri.lastPose = x;
       }
       s.world.addRigidBody(ri.body.get(), -1, -1);
       if (!ri.desc.useGravity || ri.desc.isKinematic) ri.body->setGravity(btVector3(0, 0, 0));
@@ -350,6 +350,18 @@ void PhysicsWorld::SyncPoses(bool forStep) {
     Vec3 p = ri->hasMovePos ? ri->movePos : t.position();
     Quat q = ri->hasMoveRot ? ri->moveRot : t.rotation();
     btTransform target = ToBt(p, q);
+    if (forStep && ri->desc.leadsPose && !ri->hasMovePos && !ri->hasMoveRot) {
+      // From the drawn pose on by the last step's motion; a jump is set down, not led.
+      const btTransform drawn = target;
+      if (!IsTeleport(ri->lastPose, drawn)) {
+        const btVector3 move = drawn.getOrigin() - ri->lastPose.getOrigin();
+        const btQuaternion turn = drawn.getRotation() * ri->lastPose.getRotation().inverse();
+        target = btTransform((turn * drawn.getRotation()).normalized(), drawn.getOrigin() + move);
+      }
+      ri->lastPose = drawn;
+      ri->stepStart = drawn;
+      ri->body->setInterpolationWorldTransform(drawn);
+    }
     if (forStep) {
       ri->stepTarget = target;
       ri->kinematicMoving = !SamePose(ri->stepStart, target);
