@@ -3,6 +3,8 @@
 // [SECTION] Choosing the loop
 #include "app/app.h"
 
+#include <signal.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,15 +15,22 @@
 #include <random>
 #include <system_error>
 
+#include "ads/ads_manager.h"
 #include "app/autoplay.h"
 #include "app/loops.h"
 #include "app/scenes.h"
+#include "content/advert_overlay.h"
+#include "frontend/leaderboard.h"
 #include "match/match_fx.h"
+#include "platform/ads/adverts.h"
+#include "platform/ads/house_ads.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "platform/device/device.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/ui/font.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -47,6 +56,17 @@ void OpenLogFile(const std::string& dataDir) {
   Log::OpenFile(path);
 }
 
+// Ctrl+C and SIGTERM ask the running loop to end. Without SA_RESTART a driver waiting for
+// its next line on standard input wakes up too, instead of reading on until the input ends.
+void InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 uint64_t FreshSeed() {
   std::random_device device;
   return (uint64_t(device()) << 32) ^ device();
@@ -64,6 +84,49 @@ void ClearQuitRequest() {
 }
 
 // [SECTION] Start-up
+
+// What the launch check of the app services looks at: what the game needs at run time.
+std::vector<ads::DependencyCheck> LaunchChecks(const std::string& dataDir,
+                                               const std::string& settingsPath) {
+  using ads::DependencyStatus;
+  std::vector<ads::DependencyCheck> checks;
+  checks.push_back({"font", [] {
+                      std::error_code ec;
+                      const std::string& chosen = Font::OverridePath();
+                      bool found = chosen.empty()
+                                       ? !Font::FindSystemFont("DejaVu Sans", false).empty()
+                                       : std::filesystem::is_regular_file(chosen, ec);
+                      return found ? DependencyStatus::Available
+                                   : DependencyStatus::UnavailableMissing;
+                    }});
+  checks.push_back({"data folder", [dataDir] {
+                      return Paths::IsWritableDir(dataDir)
+                                 ? DependencyStatus::Available
+                                 : DependencyStatus::UnavailablePermission;
+                    }});
+  checks.push_back({"settings", [settingsPath] {
+                      std::ifstream in(settingsPath, std::ios::binary);
+                      if (!in) return DependencyStatus::Available;  // no file: all defaults
+                      std::string text((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+                      return ParseSettings(text, settingsPath).error.empty()
+                                 ? DependencyStatus::Available
+                                 : DependencyStatus::UnavailableInvalid;
+                    }});
+  return checks;
+}
+
+void StartAdverts(const Settings& settings, uint64_t seed) {
+  ads::HouseAdSettings house;
+  house.fillRate = settings.advertFillRate;
+  house.failureRate = settings.advertFailureRate;
+  house.latencySeconds = settings.advertLatencySeconds;
+  house.rewardedSeconds = settings.advertRewardedSeconds;
+  house.seed = seed;
+  ads::Adverts::SetProvider(
+      std::make_unique<ads::HouseAdProvider>(house, std::make_unique<content::HouseAdOverlay>()));
+  AppOpenAdManager::configuredIds = AppOpenUnitIds(settings.appOpenUnitId);
+}
 
 int DumpProfile(const std::string& dataDir, std::ostream& out) {
   std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir);
@@ -102,8 +165,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   if (options.profileDump) return DumpProfile(dataDir, out);
 
   OpenLogFile(dataDir);
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  InstallQuitSignals();
   ClearQuitRequest();
 
   Settings settings = options.configFile.empty()
@@ -122,6 +184,11 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   engine.audio().SetMasterVolume(settings.audioVolume);
   engine.audio().SetMasterMute(mute);
   engine.SetStore(SqliteStore::Open(dataDir));
+  StartAdverts(settings, desc.seed);
+  leaderboard::filePath = Paths::Join(dataDir, "leaderboard.json");
+  AdsManager::dependencyChecks =
+      LaunchChecks(dataDir, options.configFile.empty() ? Paths::Join(dataDir, "settings.json")
+                                                       : options.configFile);
   RegisterScenes(engine);
   RegisterExposures();
 
@@ -137,7 +204,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
       Log::Error("scene '" + start + "' is not registered (known: " + known + ")");
       return 2;
     }
-    // Until the menu exists a plain start plays the penalty match, the game's main mode.
+    // A build without the menu plays the penalty match, the game's main mode.
     std::string fallback = engine.scenes().IsRegistered(kPlayableFallbackScene)
                                ? kPlayableFallbackScene
                                : kFallbackScene;
@@ -145,6 +212,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
     start = fallback;
   }
   match_fx::SetQuitHandler(RequestQuit);
+  App::SetQuitHandler(RequestQuit);
   if (options.autoplay) {
     StartAutoplay(
         engine, out,

@@ -15,14 +15,23 @@
 
 namespace sk {
 
-int RunHeadless(AppContext& context) {
-  const AppOptions& o = context.options;
+namespace {
+// --frames and --seconds as one count of fixed frames: whichever ends first.
+int64_t FrameLimit(const AppOptions& o) {
   int64_t limit = std::numeric_limits<int64_t>::max();
   if (o.frames) limit = *o.frames;
   if (o.seconds) {
     int64_t bySeconds = int64_t(std::llround(*o.seconds / double(kHeadlessFrameStep)));
     limit = std::min(limit, bySeconds);
   }
+  return limit;
+}
+
+}  // namespace
+
+int RunHeadless(AppContext& context) {
+  const AppOptions& o = context.options;
+  const int64_t limit = FrameLimit(o);
   Engine& engine = context.engine;
   // Headless runs draw nothing, except the one frame a screenshot asks for.
   ScreenshotRequest shot{o.screenshotPath, o.screenshotAt.value_or(0)};
@@ -42,7 +51,7 @@ int RunHeadless(AppContext& context) {
           start + std::chrono::duration<double>((i + 1) * double(kHeadlessFrameStep)));
   }
   if (!shot.path.empty() && !shot.taken) {
-    Log::Error("screenshot: the run ended before " + std::to_string(shot.at) + " s; none taken");
+    ReportMissedScreenshot(shot);
     exitCode = 1;
   }
   return exitCode;
@@ -53,17 +62,33 @@ int RunDriven(AppContext& context) {
   AddAutoplayCommand(driver);
   OffscreenCapture capture(context.settings.windowWidth, context.settings.windowHeight);
   AddScreenshotCommand(driver, capture);
-  if (context.options.drive == "-") {
+  // The command line's length and screenshot hold in a driven run too, on the frames the
+  // script's commands step.
+  const AppOptions& o = context.options;
+  driver.SetFrameLimit(FrameLimit(o));
+  driver.SetStopWhen(QuitRequested);
+  ScreenshotRequest shot{o.screenshotPath, o.screenshotAt.value_or(0)};
+  bool shotFailed = false;
+  driver.SetAfterFrame([&] {
+    if (!shot.pending(context.engine.time)) return;
+    shot.taken = true;
+    if (!capture.Capture(context.engine, shot.path)) shotFailed = true;
+  });
+  if (o.drive == "-") {
     driver.Run(context.in);
-    return 0;
+  } else {
+    std::ifstream file(o.drive);
+    if (!file) {
+      Log::Error("driver script '" + o.drive + "' cannot be read");
+      return 1;
+    }
+    driver.Run(file);
   }
-  std::ifstream file(context.options.drive);
-  if (!file) {
-    Log::Error("driver script '" + context.options.drive + "' cannot be read");
+  if (!shot.path.empty() && !shot.taken) {
+    ReportMissedScreenshot(shot);
     return 1;
   }
-  driver.Run(file);
-  return 0;
+  return shotFailed ? 1 : 0;
 }
 
 }  // namespace sk

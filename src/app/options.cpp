@@ -151,7 +151,7 @@ std::string UsageText() {
 Spot Kick: a football penalty shoot-out against a computer opponent.
 
 Options:
-  --help                 show this text and exit
+  --help, -h             show this text and exit
   --headless             run without a window, with a fixed 1/60 s frame step
   --seconds S            stop after S seconds of game time
   --frames N             stop after N frames
@@ -164,8 +164,11 @@ Options:
   --autoplay             a built-in player plays every shot and keeper turn
   --mute                 no sound this run (a window opens no audio device)
   --screenshot FILE      save a screenshot to FILE (PNG) ...
-  --at SECONDS           ... after this much game time
+  --at SECONDS           ... once this much game time has passed (default: 0)
   --profile-dump         print the stored profile as one JSON object and exit
+
+--seconds, --frames and --screenshot hold in --drive runs too, on the frames the
+script's commands step.
 )";
 }
 

@@ -47,7 +47,7 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
     if (options.seconds >= 0 && engine.time + 1e-9 >= options.seconds) break;
   }
   if (!shot.path.empty() && !shot.taken) {
-    Log::Error("screenshot: the run ended before " + std::to_string(shot.at) + " s; none taken");
+    ReportMissedScreenshot(shot);
     exitCode = 1;
   }
   engine.SetRenderer(nullptr);  // before the window takes its GL context away

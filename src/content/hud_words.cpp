@@ -1,39 +1,41 @@
 #include "content/hud_words.h"
 
+#include <array>
+
+#include "content/words.h"
+
 namespace sk::content {
 
 namespace {
 
-const HudWords kWords[6] = {
-    {"Maçtan çıkmak istiyor musun?", "Evet", "Hayır", "Kaleye dokun ve atla!",
-     "Nişan al, falso ver, basılı tut ve şut çek", "Nişan al, basılı tut ve şut çek",
-     "Nişan al, falso ver, dokun ve şut çek", "Nişan al, dokun ve şut çek", "NİŞAN", "FALSO", "ŞUT",
-     "Rakip"},
-    {"Leave the match?", "Yes", "No", "Tap the goal to dive!", "Aim, bend it, hold to shoot",
-     "Aim, hold to shoot", "Aim, bend it, tap to shoot", "Aim, tap to shoot", "AIM", "CURVE",
-     "SHOOT", "Opponent"},
-    {"Spiel verlassen?", "Ja", "Nein", "Tippe aufs Tor, um zu springen!",
-     "Zielen, anschneiden, halten zum Schießen", "Zielen, halten zum Schießen",
-     "Zielen, anschneiden, tippen zum Schießen", "Zielen, tippen zum Schießen", "ZIELEN", "EFFET",
-     "SCHUSS", "Gegner"},
-    {"Покинуть матч?", "Да", "Нет", "Коснись ворот, чтобы прыгнуть!",
-     "Целься, закручивай, держи для удара", "Целься, держи для удара",
-     "Целься, закручивай, коснись для удара", "Целься, коснись для удара", "ЦЕЛЬ", "ФАЛЬШ", "УДАР",
-     "Соперник"},
-    {"Quitter le match ?", "Oui", "Non", "Touche le but pour plonger !",
-     "Vise, brosse, maintiens pour tirer", "Vise, maintiens pour tirer",
-     "Vise, brosse, touche pour tirer", "Vise, touche pour tirer", "VISER", "EFFET", "TIR",
-     "Adversaire"},
-    {"Abbandonare la partita?", "Sì", "No", "Tocca la porta per tuffarti!",
-     "Mira, dai l'effetto, tieni premuto per tirare", "Mira, tieni premuto per tirare",
-     "Mira, dai l'effetto, tocca per tirare", "Mira, tocca per tirare", "MIRA", "EFFETTO", "TIRO",
-     "Avversario"},
-};
+// The match's words are rows of the game's one words table (words.cpp); this gathers them
+// for the HUD and the result screen. The table's strings live for the whole run, so the
+// pointers stay valid.
+HudWords Gather(int language) {
+  auto w = [language](const char* key) { return Word(key, language).c_str(); };
+  return {w("match.leave"),
+          w("yes"),
+          w("no"),
+          w("match.keeperHint"),
+          w("match.strikerHint.holdCurve"),
+          w("match.strikerHint.hold"),
+          w("match.strikerHint.tapCurve"),
+          w("match.strikerHint.tap"),
+          w("match.aim"),
+          w("match.curve"),
+          w("match.shoot"),
+          w("opponent")};
+}
 
 }  // namespace
 
 const HudWords& WordsFor(int language) {
-  return kWords[language >= 0 && language < 6 ? language : 1];
+  static const std::array<HudWords, kLanguageCount> words = [] {
+    std::array<HudWords, kLanguageCount> all{};
+    for (int i = 0; i < kLanguageCount; ++i) all[size_t(i)] = Gather(i);
+    return all;
+  }();
+  return words[size_t(language >= 0 && language < kLanguageCount ? language : 1)];
 }
 
 }  // namespace sk::content

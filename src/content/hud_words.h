@@ -1,6 +1,6 @@
 // The words a player reads on the match HUD and the result screen, in the six languages
-// (0 Turkish, 1 English, 2 German, 3 Russian, 4 French, 5 Italian). Every text of the match's
-// own interface is here, so a translation touches one table.
+// (0 Turkish, 1 English, 2 German, 3 Russian, 4 French, 5 Italian), gathered from the game's
+// one words table (words.cpp), where a translator edits them beside the menu's.
 #pragma once
 
 namespace sk::content {

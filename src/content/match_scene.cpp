@@ -14,6 +14,7 @@
 #include "actors/ball.h"
 #include "actors/footballer.h"
 #include "actors/goal_keeper.h"
+#include "content/advert_overlay.h"
 #include "content/ambience.h"
 #include "content/avatars.h"
 #include "content/figures.h"
@@ -417,6 +418,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   const MatchMode mode = m.mode;
   const bool penalty = mode == MatchMode::Penalty, freekick = mode == MatchMode::Freekick;
 
+  AddAdsManager(scene);
   BuildStadium(scene);
   m.goal = BuildGoal(scene);
   BuildGoalNet(scene, *m.goal.root);

@@ -28,125 +28,47 @@ constexpr int kRate = synth::kSampleRate;
 
 // [SECTION] Sample helpers
 
-// std::fmax and std::fmin, inline: the library calls cost more than the sample they clamp.
-// They give the same result for any input but NaN, which no sound makes.
-float Max(float a, float b) {
-  return a > b ? a : b;
-}
-float Min(float a, float b) {
-  return a < b ? a : b;
-}
-// A phase's fraction of a cycle; it is already one unless a step carried it past the next.
-template <class T>
-T Wrap(T phase) {
-  return phase >= 0 && phase < 1 ? phase : phase - std::floor(phase);
-}
-
 // Hits keep the full rate for their clicks; the crowd, the cheer and the music have nothing
 // above a few kilohertz, so they are made at half the rate (the mixer resamples).
 constexpr int kAmbientRate = kRate / 2;
 
-AudioClipPtr Blank(const std::string& name, float seconds, int rate = kRate) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->sampleRate = rate;
-  c->samples.assign(size_t(seconds * float(rate)), 0.f);
-  return c;
-}
+using synth::Envelope;
+using synth::Wave;
 
-// Attack, decay to a sustain level, release at the end; seconds, like synth::Envelope.
-struct Env {
-  float attack = 0.005f, decay = 0.05f, sustain = 0.7f, release = 0.08f;
-};
-float EnvAt(const Env& e, float t, float length) {
-  if (t < e.attack) return t / e.attack;
-  float level = t < e.attack + e.decay ? 1 - (1 - e.sustain) * (t - e.attack) / e.decay : e.sustain;
-  float untilEnd = length - t;
-  if (untilEnd < e.release) level *= Max(untilEnd, 0.f) / e.release;
-  return level;
-}
-
-enum class Wave { Sine, Square, Triangle, Saw };
-float WaveAt(Wave w, float phase) {  // phase in [0, 1)
-  switch (w) {
-    case Wave::Sine:
-      return std::sin(kTwoPi * phase);
-    case Wave::Square:
-      return phase < 0.5f ? 1.f : -1.f;
-    case Wave::Triangle:
-      return 4 * std::fabs(phase - 0.5f) - 1;
-    case Wave::Saw:
-      return 2 * phase - 1;
-  }
-  return 0;
-}
-
-// Adds a tone sweeping evenly in pitch from `hz` to `toHz`, starting `start` seconds in.
+// A tone sweeping evenly in pitch from `hz` to `toHz`, `start` seconds into the clip.
 void AddTone(AudioClip& c, float start, float seconds, float hz, float toHz, Wave wave,
-             float amplitude, const Env& env) {
-  const float rate = float(c.sampleRate);
-  const size_t from = size_t(start * rate), n = size_t(seconds * rate);
-  const double ratio = n > 1 ? std::pow(double(toHz) / double(hz), 1.0 / double(n - 1)) : 1.0;
-  double step = double(hz) / double(rate), phase = 0;
-  for (size_t i = 0; i < n && from + i < c.samples.size(); ++i) {
-    float t = float(i) / rate;
-    c.samples[from + i] += amplitude * EnvAt(env, t, seconds) * WaveAt(wave, float(phase));
-    phase += step;
-    phase = Wrap(phase);
-    step *= ratio;
-  }
+             float amplitude, const Envelope& env) {
+  synth::AddTone(c, start,
+                 {.hz = hz,
+                  .toHz = toHz,
+                  .seconds = seconds,
+                  .wave = wave,
+                  .amplitude = amplitude,
+                  .envelope = env});
 }
 
-// Adds a decaying sine partial (a struck object's mode), by a rotating phasor.
-void AddPartial(AudioClip& c, float hz, float amplitude, float decaySeconds, float start = 0) {
-  const double rate = double(c.sampleRate);
-  const size_t from = size_t(double(start) * rate);
-  const double w = double(kTwoPi) * double(hz) / rate,
-               k = std::exp(-1.0 / (double(decaySeconds) * rate));
-  const double cr = std::cos(w) * k, ci = std::sin(w) * k;
-  double re = 0, im = double(amplitude);  // starts at sin(0) = 0, rising
-  for (size_t i = from; i < c.samples.size(); ++i) {
-    c.samples[i] += float(re);
-    double nr = re * cr - im * ci;
-    im = re * ci + im * cr;
-    re = nr;
-  }
-}
-
-// Adds band-limited noise whose peak is `amplitude`, shaped by `env`.
+// Noise band-limited to `lowHz`..`highHz` (0 leaves a side open) whose peak is `amplitude`.
 void AddNoise(AudioClip& c, float start, float seconds, uint64_t seed, float lowHz, float highHz,
-              float amplitude, const Env& env) {
-  AudioClip n;
-  n.sampleRate = c.sampleRate;
-  n.samples.resize(size_t(seconds * float(c.sampleRate)));
-  uint64_t x = seed * 0x9e3779b97f4a7c15ull + 1;
-  for (float& v : n.samples) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    v = float(double(x >> 11) / double(1ull << 53)) * 2 - 1;
-  }
-  if (lowHz > 0 && highHz > 0) {
-    synth::BandPass(n, lowHz, highHz);
-  } else {
-    if (lowHz > 0) synth::HighPass(n, lowHz);
-    if (highHz > 0) synth::LowPass(n, highHz);
-  }
-  synth::Normalize(n, amplitude);
-  const size_t from = size_t(start * float(c.sampleRate));
-  for (size_t i = 0; i < n.samples.size() && from + i < c.samples.size(); ++i)
-    c.samples[from + i] += n.samples[i] * EnvAt(env, float(i) / float(c.sampleRate), seconds);
+              float amplitude, const Envelope& env) {
+  synth::AddNoise(c, start,
+                  {.seconds = seconds,
+                   .seed = seed,
+                   .lowPassHz = highHz,
+                   .highPassHz = lowHz,
+                   .amplitude = amplitude,
+                   .envelope = env});
 }
 
+// Clamped to full scale, then brought to `peak`.
 void Finish(AudioClip& c, float peak) {
-  for (float& s : c.samples) s = Max(-1.f, Min(1.f, s));
+  synth::Clamp(c);
   synth::Normalize(c, peak);
 }
 
 // [SECTION] Hits and whistles
 
 AudioClipPtr MakeKick() {
-  auto c = Blank("Kick", 0.35f);
+  auto c = synth::Silence("Kick", 0.35f);
   // The boot's thump: a fast downward sweep with a sharp decay, then the leather's slap and
   // the lace click on top.
   AddTone(*c, 0, 0.22f, 170, 48, Wave::Sine, 0.9f, {0.001f, 0.08f, 0.15f, 0.1f});
@@ -157,24 +79,24 @@ AudioClipPtr MakeKick() {
 }
 
 AudioClipPtr MakePost() {
-  auto c = Blank("Post", 1.3f);
+  auto c = synth::Silence("Post", 1.3f);
   // Aluminium rings in a few inharmonic modes that die away at different rates.
   const float modes[][3] = {{523, 0.5f, 0.9f},
                             {1397, 0.35f, 0.55f},
                             {2614, 0.22f, 0.35f},
                             {3931, 0.14f, 0.22f},
                             {5210, 0.08f, 0.12f}};
-  for (auto& m : modes) AddPartial(*c, m[0], m[1], m[2]);
+  for (auto& m : modes) synth::AddPartial(*c, m[0], m[1], m[2]);
   AddNoise(*c, 0, 0.05f, 9, 800, 6000, 0.7f, {0.0005f, 0.015f, 0.2f, 0.03f});
   Finish(*c, 0.9f);
   return c;
 }
 
 AudioClipPtr MakeBoard() {
-  auto c = Blank("Board", 0.45f);
+  auto c = synth::Silence("Board", 0.45f);
   // A hollow panel: a low boom, a mid knock and a short rattle.
-  AddPartial(*c, 110, 0.7f, 0.09f);
-  AddPartial(*c, 235, 0.45f, 0.06f);
+  synth::AddPartial(*c, 110, 0.7f, 0.09f);
+  synth::AddPartial(*c, 235, 0.45f, 0.06f);
   AddNoise(*c, 0, 0.12f, 12, 150, 1200, 0.7f, {0.001f, 0.03f, 0.3f, 0.08f});
   AddNoise(*c, 0.03f, 0.2f, 13, 1500, 5000, 0.1f, {0.005f, 0.05f, 0.3f, 0.14f});
   Finish(*c, 0.9f);
@@ -186,7 +108,7 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
                      uint64_t seed, int rate = kRate) {
   float total = 0;
   for (auto& [start, length] : blasts) total = std::fmax(total, start + length);
-  auto c = Blank(name, total + 0.05f, rate);
+  auto c = synth::Silence(name, total + 0.05f, rate);
   const float fr = float(rate);
   for (auto& [start, length] : blasts) {
     const size_t from = size_t(start * fr), n = size_t(length * fr);
@@ -195,8 +117,8 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
       float t = float(i) / fr;
       float warble = std::sin(kTwoPi * 31.f * t);
       phase += (2950.f + 180.f * warble) / fr;
-      phase = Wrap(phase);
-      float env = Min(1.f, t / 0.015f) * Min(1.f, (length - t) / 0.04f);
+      phase -= std::floor(phase);
+      float env = std::min(1.f, t / 0.015f) * std::min(1.f, (length - t) / 0.04f);
       float am = 0.75f + 0.25f * warble;
       c->samples[from + i] +=
           env * am * (0.8f * std::sin(kTwoPi * phase) + 0.12f * std::sin(2 * kTwoPi * phase));
@@ -216,7 +138,7 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
 AudioClipPtr MakeMurmur(int take) {
   const float seconds = 5.f, blend = 0.5f;
   const uint64_t seed = 100 + uint64_t(take) * 17;
-  auto raw = Blank("murmur", seconds + blend, kAmbientRate);
+  auto raw = synth::Silence("murmur", seconds + blend, kAmbientRate);
   AddNoise(*raw, 0, seconds + blend, seed, 180, 1400, 0.8f, {0.0001f, 0.0001f, 1.f, 0.0001f});
   Random r(seed);
   // Slow swells: a few sines at unrelated rates, worked out once per block of samples.
@@ -233,15 +155,15 @@ AudioClipPtr MakeMurmur(int take) {
     for (size_t i = b; i < std::min(b + kBlock, raw->samples.size()); ++i) raw->samples[i] *= swell;
   }
   // Shouts here and there: short vowel-like buzzes, softened.
-  auto shouts = Blank("shouts", seconds + blend, kAmbientRate);
+  auto shouts = synth::Silence("shouts", seconds + blend, kAmbientRate);
   for (int v = 0; v < 9; ++v) {
     float hz = r.Range(180.f, 420.f), len = r.Range(0.25f, 0.7f);
     AddTone(*shouts, r.Range(0.f, seconds), len, hz, hz * r.Range(0.8f, 1.3f), Wave::Saw, 0.07f,
             {0.06f, 0.1f, 0.7f, 0.15f});
   }
   synth::LowPass(*shouts, 1100);
-  for (size_t i = 0; i < raw->samples.size(); ++i) raw->samples[i] += shouts->samples[i];
-  auto c = Blank("Crowd" + std::to_string(take), seconds, kAmbientRate);
+  synth::AddClip(*raw, *shouts);
+  auto c = synth::Silence("Crowd" + std::to_string(take), seconds, kAmbientRate);
   const size_t n = c->samples.size(), b = size_t(blend * float(kAmbientRate));
   for (size_t i = 0; i < n; ++i) c->samples[i] = raw->samples[i];
   for (size_t i = 0; i < b; ++i) {
@@ -253,7 +175,7 @@ AudioClipPtr MakeMurmur(int take) {
 }
 
 AudioClipPtr MakeCheer() {
-  auto c = Blank("Cheer", 4.5f, kAmbientRate);
+  auto c = synth::Silence("Cheer", 4.5f, kAmbientRate);
   AddNoise(*c, 0, 4.5f, 211, 250, 3200, 0.8f, {0.35f, 0.6f, 0.75f, 1.8f});
   Random r(212);
   // Whistles and screams over the roar.
@@ -262,23 +184,22 @@ AudioClipPtr MakeCheer() {
     AddTone(*c, r.Range(0.2f, 3.0f), r.Range(0.2f, 0.6f), hz, hz * r.Range(0.85f, 1.2f), Wave::Sine,
             0.06f, {0.03f, 0.05f, 0.8f, 0.1f});
   }
-  auto shouts = Blank("shouts", 4.5f, kAmbientRate);
+  auto shouts = synth::Silence("shouts", 4.5f, kAmbientRate);
   for (int k = 0; k < 12; ++k) {
     float hz = r.Range(250.f, 600.f);
     AddTone(*shouts, r.Range(0.1f, 2.8f), r.Range(0.4f, 1.0f), hz, hz * 1.3f, Wave::Saw, 0.06f,
             {0.08f, 0.1f, 0.7f, 0.3f});
   }
   synth::LowPass(*shouts, 1600);
-  for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] += shouts->samples[i];
+  synth::AddClip(*c, *shouts);
   Finish(*c, 0.85f);
   return c;
 }
 
 AudioClipPtr MakeStart() {
   auto whistle = Whistle("whistle", {{0.0f, 0.25f}, {0.4f, 1.1f}}, 301, kAmbientRate);
-  auto c = Blank("Start", 3.0f, kAmbientRate);
-  for (size_t i = 0; i < whistle->samples.size() && i < c->samples.size(); ++i)
-    c->samples[i] += whistle->samples[i];
+  auto c = synth::Silence("Start", 3.0f, kAmbientRate);
+  synth::AddClip(*c, *whistle);
   AddNoise(*c, 0.5f, 2.4f, 302, 250, 2800, 0.45f, {0.6f, 0.4f, 0.7f, 1.0f});
   Finish(*c, 0.85f);
   return c;
@@ -287,7 +208,7 @@ AudioClipPtr MakeStart() {
 // A light four-bar loop: bass on the beat, a plucked chord on the off-beat, a soft hat.
 AudioClipPtr MakeMusic() {
   const float bar = 2.f;
-  auto c = Blank("Music", bar * 4, kAmbientRate);
+  auto c = synth::Silence("Music", bar * 4, kAmbientRate);
   const float roots[4] = {98.f, 130.8f, 110.f, 146.8f};  // G, C, A, D
   for (int b = 0; b < 4; ++b) {
     for (int beat = 0; beat < 4; ++beat) {
@@ -320,7 +241,7 @@ struct Line {
 AudioClipPtr StandIn(const Line& line) {
   const float syllable = line.excited ? 0.32f : 0.22f;
   const float seconds = syllable * float(line.syllables) + 0.4f;
-  auto c = Blank(line.name, seconds, kAmbientRate);
+  auto c = synth::Silence(line.name, seconds, kAmbientRate);
   Random r(uint64_t(line.pitchHz * 10) + uint64_t(line.syllables));
   for (int s = 0; s < line.syllables; ++s) {
     bool last = s + 1 == line.syllables;
@@ -417,11 +338,11 @@ AudioClipPtr CheerSound() {
   return c;
 }
 AudioClipPtr ButtonClickSound() {
-  static const AudioClipPtr c = [] {
-    auto clip = Blank("Click", 0.05f);
-    AddTone(*clip, 0, 0.05f, 1250, 900, Wave::Triangle, 0.6f, {0.001f, 0.02f, 0.3f, 0.02f});
-    return clip;
-  }();
+  static const AudioClipPtr c = synth::Sweep("Click", 1250, 900,
+                                             {.seconds = 0.05f,
+                                              .wave = Wave::Triangle,
+                                              .amplitude = 0.6f,
+                                              .envelope = {0.001f, 0.02f, 0.3f, 0.02f}});
   return c;
 }
 

@@ -116,4 +116,8 @@ void Save() {
   P().Save();
 }
 
+void RecordMatch(int32_t goals, int32_t conceded, const std::string& opponent, int32_t avatar) {
+  P().RecordMatch(goals, conceded, opponent, avatar);
+}
+
 }  // namespace sk::match_profile

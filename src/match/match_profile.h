@@ -57,4 +57,7 @@ void SetOfflineFlag(int32_t value);
 /// Makes every write so far durable.
 void Save();
 
+/// Books a finished match against `opponent` into the record the leaderboard shows (no save).
+void RecordMatch(int32_t goals, int32_t conceded, const std::string& opponent, int32_t avatar);
+
 }  // namespace sk::match_profile

@@ -197,10 +197,6 @@ class Offline : public Behaviour {
   void ConnectionProblem(int type);
   void ConnectionProblemCloseBtn();
 
-  /// Set by the advert manager: shows a rewarded advert of the given type ("2x"). While no
-  /// advert manager exists, the double-reward button does nothing.
-  static std::function<void(const std::string&)> rewardedAdRequest;
-
   /// The message of the connection panel for a type and language ("" when unknown).
   static std::string ConnectionMessage(int type, int language);
 

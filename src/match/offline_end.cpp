@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actors/footballer.h"
+#include "ads/ads_manager.h"
 #include "match/match_fx.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
@@ -168,6 +169,11 @@ void Offline::MatchOver() {
         img->sprite = AvatarAt(opponentAvatarID, "botAvatar");
   }
   Ref<Transform> playerRef(playerModel), botRef(botModel);
+  // A match against an opponent goes into the leaderboard's record, saved with the result.
+  if (mode == MatchMode::Penalty || mode == MatchMode::Freekick) {
+    match_profile::RecordMatch(myGoal, botGoal, NameAt(opponentNameID), opponentAvatarID);
+    match_profile::Save();
+  }
   RevealResult(panel, [this, playerRef, botRef] {
     const bool won = myGoal > botGoal;  // equal goals never end a match
     if (won) {
@@ -282,7 +288,7 @@ void Offline::OpenMenu() {
 }
 
 void Offline::Reward2X() {
-  if (rewardedAdRequest) rewardedAdRequest("2x");
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd("2x");
 }
 
 // [SECTION] The connection panel
@@ -310,7 +316,11 @@ void Offline::ConnectionProblem(int type) {
   SetObjectActive(c.GetChild(3), false);
   SetObjectActive(c.GetChild(2), true);
   SetText(&c, {2, 1, 1, 0}, ConnectionMessage(type, match_profile::Language()));
-  SetObjectActive(Child(&c, {2, 1, 2}), true);
+  Transform* close = Child(&c, {2, 1, 2});
+  SetObjectActive(close, true);
+  // The panel's only answer is its OK, so Enter presses it.
+  if (auto* b = close ? close->GetComponent<Button>() : nullptr)
+    Engine::Get().events().SetFocus(Ref<Button>(b));
 }
 
 void Offline::ConnectionProblemCloseBtn() {

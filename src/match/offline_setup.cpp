@@ -19,7 +19,6 @@
 namespace sk {
 
 Ref<Offline> Offline::instance_;
-std::function<void(const std::string&)> Offline::rewardedAdRequest;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "match/match_fx.h"
 #include "match/match_harness.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/app_state.h"
@@ -332,6 +333,21 @@ TEST_F(MatchKeysTest, EnterOnTheResultScreenGoesBackToTheMenu) {
   HoldKey(SDL_SCANCODE_RETURN, 1);
   EXPECT_TRUE(menuBuilt);
   EXPECT_EQ(engine.scenes().ActiveSceneName(), "Menu");
+}
+
+TEST_F(MatchKeysTest, EnterOnTheConnectionPanelPressesItsOk) {
+  auto quit = std::make_shared<bool>(false);
+  match_fx::SetQuitHandler([quit] { *quit = true; });
+  Load("Offline");
+  ASSERT_TRUE(WaitReady());
+  HoldKey(SDL_SCANCODE_RIGHT, 5);  // a key press of the match leaves no focus behind
+  ctl().ConnectionProblem(0);
+  WindowFrames(2);
+  HoldKey(SDL_SCANCODE_SPACE, 5);
+  EXPECT_FALSE(*quit) << "only Enter answers the panel";
+  HoldKey(SDL_SCANCODE_RETURN, 1);
+  EXPECT_TRUE(*quit);
+  match_fx::SetQuitHandler(nullptr);
 }
 
 }  // namespace

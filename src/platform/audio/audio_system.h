@@ -53,11 +53,17 @@ class AudioSystem {
   /// the voices carry on from where they were when it is lifted.
   void SetSuspended(bool suspended);
   bool suspended() const { return suspended_; }
+  /// Turns every sound down by `factor` (0..1, 1 = not at all) while something covers the game,
+  /// such as an advert; separate from the player's volume so the two never fight.
+  void SetDuck(float factor);
+  float duck() const { return duck_; }
 
   // The play record: one entry per Play and PlayOneShot, oldest first. Long sessions keep
   // only the most recent entries.
   const std::vector<AudioPlayRecord>& records() const { return records_; }
   void ClearRecords() { records_.clear(); }
+  /// How many plays were ever recorded, kept ones or not: a reader's place in the record.
+  uint64_t recordCount() const { return recordCount_; }
 
   /// Voices that are still sounding (looping, or before their end on the game clock).
   int PlayingVoiceCount() const;
@@ -111,6 +117,7 @@ class AudioSystem {
   float reopenIn_ = 0;  // game seconds until the next try at a lost device
   float masterVolume_ = 1;
   bool masterMute_ = false;
+  float duck_ = 1;
   uint64_t nextVoice_ = 1;
 
   mutable std::mutex mutex_;  // guards voices_ against the device callback
@@ -120,6 +127,7 @@ class AudioSystem {
   float limiterLast_ = 1;           // the limiter's gain at the end of the last buffer
 
   std::vector<AudioPlayRecord> records_;
+  uint64_t recordCount_ = 0;
   std::vector<Ref<AudioSource>> awakeQueue_;
 };
 

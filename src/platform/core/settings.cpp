@@ -145,15 +145,17 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
         key != "internet" && key != "fontPath")
       problems.Add("unknown setting '" + key + "'");
   }
-  if (const Json* ads =
-          Group(root, "adverts",
-                {"rewardedUnitId", "appOpenUnitId", "fillRate", "failureRate", "latencySeconds"},
-                problems)) {
+  if (const Json* ads = Group(root, "adverts",
+                              {"rewardedUnitId", "appOpenUnitId", "fillRate", "failureRate",
+                               "latencySeconds", "rewardedSeconds"},
+                              problems)) {
     ReadText(*ads, "rewardedUnitId", "adverts.rewardedUnitId", s.rewardedUnitId, problems);
     ReadText(*ads, "appOpenUnitId", "adverts.appOpenUnitId", s.appOpenUnitId, problems);
     ReadFloat(*ads, "fillRate", "adverts.fillRate", 0, 1, s.advertFillRate, problems);
     ReadFloat(*ads, "failureRate", "adverts.failureRate", 0, 1, s.advertFailureRate, problems);
     ReadFloat(*ads, "latencySeconds", "adverts.latencySeconds", 0, 60, s.advertLatencySeconds,
+              problems);
+    ReadFloat(*ads, "rewardedSeconds", "adverts.rewardedSeconds", 1, 120, s.advertRewardedSeconds,
               problems);
   }
   if (const Json* links = Group(root, "storeLinks", {"android", "ios"}, problems)) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/ads/adverts.h"
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/app_state.h"
@@ -41,6 +42,9 @@ Engine::Engine(EngineDesc desc) : desc_(desc), random_(desc.seed) {
 
 Engine::~Engine() {
   AppState::Unsubscribe(awayListener_);
+  // Adverts outlive no engine: one on screen closes while the services it uses still stand,
+  // and nothing queued may reach a later engine.
+  if (!previous_) ads::Adverts::Reset();
   // Scenes go first: their components unregister from the services below.
   UnloadScene(*scenes_.active_);
   UnloadScene(*scenes_.persistent_);
@@ -77,6 +81,8 @@ void Engine::Frame(float dt) {
 
   // 1. Platform events have been fed into Input by the caller; route them.
   events_->Process();
+  // Whatever the adverts reported since the last frame, on this thread.
+  ads::Adverts::Deliver(dt);
 
   // 2. Fixed steps.
   RunPendingStarts();

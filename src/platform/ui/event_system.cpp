@@ -64,10 +64,6 @@ EventSystem::Hit EventSystem::Raycast(Vec2 screen) const {
   return hit;
 }
 
-bool EventSystem::IsPointerOverUi() const {
-  return Raycast(Input::PointerPosition()).target != nullptr;
-}
-
 Vec2 EventSystem::ToCanvas(const GameObject& object, Vec2 screen) {
   float s = ComputeUiNode(object).canvasScale;
   float h = Camera::ScreenSize().y;

@@ -60,8 +60,6 @@ class EventSystem {
   };
   /// What a pointer at this screen point (pixels, top left) would reach.
   Hit Raycast(Vec2 screenPoint) const;
-  /// The pointer is over a UI raycast target now.
-  bool IsPointerOverUi() const;
   /// Screen pixels to a handler's canvas pixels.
   static Vec2 ToCanvas(const GameObject& object, Vec2 screenPoint);
 
