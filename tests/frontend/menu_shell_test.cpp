@@ -151,6 +151,30 @@ TEST_F(MenuTest, TheMusicAndStrikerTogglesStoreTheirFlagAndShowIt) {
   EXPECT_TRUE(menu().bgMusicAS->mute);
 }
 
+TEST_F(MenuTest, TheComfortTogglesStoreTheirFlagsAndTheTextSizeFollowsAtOnce) {
+  Load();
+  menu().OpenScreen(5);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Text::globalScale(), 1);
+  Press("Canvas/Screens/Settings/Body/LargeTextRow/Toggle");
+  EXPECT_EQ(profile().Get(kLargeText), 1);
+  EXPECT_FLOAT_EQ(Text::globalScale(), kLargeTextScale) << "the whole UI, this screen too";
+  EXPECT_TRUE(ScreenChild(5, {1, 4, 1, 1})->gameObject().activeSelf());
+  Press("Canvas/Screens/Settings/Body/ReducedMotionRow/Toggle");
+  EXPECT_EQ(profile().Get(kReducedMotion), 1);
+  EXPECT_TRUE(ScreenChild(5, {1, 5, 1, 1})->gameObject().activeSelf());
+
+  // A new visit reads them back; off again, the designed size returns.
+  Load();
+  EXPECT_FLOAT_EQ(Text::globalScale(), kLargeTextScale);
+  menu().OpenScreen(5);
+  Frames(1);
+  EXPECT_TRUE(ScreenChild(5, {1, 5, 1, 1})->gameObject().activeSelf());
+  Press("Canvas/Screens/Settings/Body/LargeTextRow/Toggle");
+  EXPECT_EQ(profile().Get(kLargeText), 0);
+  EXPECT_FLOAT_EQ(Text::globalScale(), 1);
+}
+
 // Every visible label that carries words shows the stored language's word.
 void ExpectLabelsIn(Engine& engine, int language) {
   int checked = 0;
