@@ -12,18 +12,22 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <system_error>
 
 #include "ads/ads_manager.h"
 #include "app/autoplay.h"
+#include "app/driver.h"
 #include "app/loops.h"
+#include "app/match_recording.h"
 #include "app/scenes.h"
 #include "content/advert_overlay.h"
 #include "frontend/leaderboard.h"
 #include "match/match_fx.h"
 #include "platform/ads/adverts.h"
 #include "platform/ads/house_ads.h"
+#include "match/match_moment.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -31,6 +35,7 @@
 #include "platform/device/device.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/ui/font.h"
+#include "platform/ui/input.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -149,6 +154,20 @@ bool DisplayAvailable() {
 int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& in,
            std::ostream& out) {
   AppOptions options = givenOptions;
+  // A recording to play is checked whole before anything else: a file that cannot be played
+  // leaves the data dir and the profile untouched.
+  std::optional<Recording> recording;
+  if (!options.replayPath.empty()) {
+    std::string why;
+    recording = LoadRecording(options.replayPath, &why);
+    if (!recording) {
+      Log::Error("replay: " + why);
+      return 2;
+    }
+    options.seed = recording->seed;
+    options.scene = recording->scene;
+    options.autoplay = recording->autoplay;
+  }
   if (!options.headless && options.drive.empty() && !options.profileDump && hooks.runWindowed &&
       !DisplayAvailable()) {
     // Nowhere to draw: show what the game does instead, as a headless autoplay match.
@@ -194,8 +213,8 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
 
   std::string start = options.scene.empty() ? kDefaultStartScene : options.scene;
   // Autoplay plays a match: without a scene of its own choosing it takes the penalty match.
-  if (options.autoplay && options.scene.empty() && engine.scenes().IsRegistered("Offline 1"))
-    start = "Offline 1";
+  if (options.autoplay && options.scene.empty() && engine.scenes().IsRegistered(kScenePenalty))
+    start = kScenePenalty;
   if (!engine.scenes().IsRegistered(start)) {
     if (!options.scene.empty()) {
       std::string known;
@@ -213,23 +232,66 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   }
   match_fx::SetQuitHandler(RequestQuit);
   App::SetQuitHandler(RequestQuit);
+  // Instant replays are for a player watching: in a window, unless autoplay plays the match.
+  MatchMoment::replaysOn =
+      settings.replays == Settings::Replays::On ||
+      (settings.replays == Settings::Replays::Auto && windowed && !options.autoplay);
+
+  // A recording starts from the profile as it is now; a replay says when its own start differs.
+  const nlohmann::json startProfile = Profile(engine.store()).ToJson();
+  if (recording && recording->profile != startProfile)
+    Log::Info(
+        "replay: the profile differs from the one the recording started with; the match "
+        "may play differently");
+  std::unique_ptr<MatchRecorder> recorder;
+  if (!options.recordPath.empty() || !options.drive.empty())
+    recorder =
+        std::make_unique<MatchRecorder>(engine, desc.seed, start, options.autoplay, startProfile);
+
   if (options.autoplay) {
-    StartAutoplay(
-        engine, out,
-        /*quitAfterResult=*/options.drive.empty() && (options.headless || !hooks.runWindowed));
+    // A replay ends on its recorded last frame, wherever the recorded run stopped.
+    StartAutoplay(engine, out,
+                  /*quitAfterResult=*/!recording && options.drive.empty() &&
+                      (options.headless || !hooks.runWindowed));
+  } else if (recording || !options.recordPath.empty()) {
+    StartMatchReport(engine, out);
   }
   engine.LoadSceneNow(start);
 
   AppContext context{options, settings, dataDir, start, engine, in, out};
+  context.recorder = recorder.get();
+  std::unique_ptr<Driver> replayDriver;
+  std::unique_ptr<RecordingPlayer> player;
+  if (recording) {
+    replayDriver = std::make_unique<Driver>(engine, out, kHeadlessFrameStep);
+    AddAutoplayCommand(*replayDriver);
+    player = std::make_unique<RecordingPlayer>(engine, *recording, *replayDriver);
+    context.replay = player.get();
+    Input::SetWindowInputBlocked(true);
+  }
 
   // [SECTION] Choosing the loop
-  if (!options.drive.empty()) return RunDriven(context);
-  if (!options.headless) {
-    if (hooks.runWindowed) return hooks.runWindowed(context);
-    Log::Info("no window yet; running headless in real time (Ctrl+C quits)");
-    context.paceToRealTime = true;
+  int code = 0;
+  if (!options.drive.empty()) {
+    code = RunDriven(context);
+  } else if (!options.headless && hooks.runWindowed) {
+    code = hooks.runWindowed(context);
+  } else {
+    if (!options.headless) {
+      Log::Info("no window yet; running headless in real time (Ctrl+C quits)");
+      context.paceToRealTime = true;
+    }
+    code = RunHeadless(context);
   }
-  return RunHeadless(context);
+  Input::SetWindowInputBlocked(false);
+  if (recorder && !options.recordPath.empty()) {
+    std::string why;
+    if (!SaveRecording(recorder->Snapshot(), options.recordPath, &why)) {
+      Log::Error(why);
+      if (code == 0) code = 1;
+    }
+  }
+  return code;
 }
 
 }  // namespace sk

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "app/options.h"
+#include "match/pitch.h"
 #include "platform/core/settings.h"
 
 namespace sk {
 
 class Engine;
+class MatchRecorder;
+class RecordingPlayer;
 
 /// Everything a loop needs about this run.
 struct AppContext {
@@ -24,6 +27,10 @@ struct AppContext {
   std::ostream& out;
   /// Headless frames keep to the wall clock (a window was wanted but none exists).
   bool paceToRealTime = false;
+  /// Kept while the run is recorded (--record, or a driven run the driver may save).
+  MatchRecorder* recorder = nullptr;
+  /// Set while a recording is played again: the loops take their input and steps from it.
+  RecordingPlayer* replay = nullptr;
 };
 
 /// Loops that live in other files and are plugged in by main(), so the app library links
@@ -37,7 +44,7 @@ struct AppHooks {
 inline constexpr const char* kDefaultStartScene = "Menu";
 /// The scene used when the default one is not built: the penalty match when it exists, else
 /// the engine's own test scene.
-inline constexpr const char* kPlayableFallbackScene = "Offline 1";
+inline constexpr const char* kPlayableFallbackScene = kScenePenalty.data();
 inline constexpr const char* kFallbackScene = "EngineTest";
 
 /// Runs the game as the options ask and returns the process exit code.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/match_recording.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/app_state.h"
 #include "platform/core/engine.h"
@@ -128,7 +129,7 @@ bool Driver::HandleLine(std::string_view line) {
     reply = Error("a command must be a JSON object");
   } else {
     cutShort_ = false;
-    reply = Dispatch(command);
+    reply = Execute(command);
     if (cutShort_) {
       reply =
           Error(limitReached()
@@ -166,6 +167,15 @@ Json Driver::Dispatch(const Json& command) {
   }
   if (!reply.is_object() || !reply.contains("ok") || !reply["ok"].is_boolean())
     return Error("command '" + name + "' gave no answer");
+  return reply;
+}
+
+Json Driver::Execute(const Json& command) {
+  const int64_t frame = engine_.frameCount;
+  Json reply = Dispatch(command);
+  MatchRecorder* recorder = MatchRecorder::Active();
+  if (recorder && reply["ok"].get<bool>() && DriverCommandActs(command["cmd"].get<std::string>()))
+    recorder->NoteDriverCommand(frame, command);
   return reply;
 }
 

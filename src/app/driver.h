@@ -9,7 +9,7 @@
 //   {"cmd":"joystick","x":X,"y":Y}   {"cmd":"pointer","phase":"down|up|move","x":X,"y":Y}
 //   {"cmd":"click","path":"Canvas/..."}   {"cmd":"object","name":NAME or PATH}
 //   {"cmd":"key","key":NAME,"phase":"down|up"}   {"cmd":"sounds"}   {"cmd":"classes"}
-//   screenshot, autoplay: added by the subsystems that serve them.
+//   screenshot, autoplay, record: added by the subsystems that serve them.
 //
 // Answers: {"ok":true}, {"ok":true,"value":V} or {"ok":false,"error":"..."}; a command's "id",
 // when given, is echoed back. Lines reporting events on their own carry "event", never "ok".
@@ -47,6 +47,9 @@ class Driver {
   bool HandleLine(std::string_view line);
   /// Every line until the end of `in`. Returns how many lines were answered with an error.
   int Run(std::istream& in);
+  /// Runs a command object and answers it without writing the answer; a command that acted
+  /// goes into the run's recording when one is kept.
+  Json Execute(const Json& command);
   /// Writes an event line, e.g. a shot reported by autoplay during a wait.
   void Emit(Json event);
 

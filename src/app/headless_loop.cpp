@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/loops.h"
+#include "app/match_recording.h"
 #include "app/screenshot.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -40,7 +41,12 @@ int RunHeadless(AppContext& context) {
   int exitCode = 0;
   auto start = std::chrono::steady_clock::now();
   for (int64_t i = 0; i < limit && !QuitRequested(); ++i) {
-    engine.Frame(kHeadlessFrameStep);
+    float step = kHeadlessFrameStep;
+    if (context.replay) {
+      if (context.replay->Done()) break;
+      step = context.replay->BeforeFrame();
+    }
+    engine.Frame(step);
     if (shot.pending(engine.time)) {
       shot.taken = true;
       if (!capture.Capture(engine, shot.path)) exitCode = 1;
@@ -74,6 +80,7 @@ int RunDriven(AppContext& context) {
     shot.taken = true;
     if (!capture.Capture(context.engine, shot.path)) shotFailed = true;
   });
+  AddRecordCommand(driver);
   if (o.drive == "-") {
     driver.Run(context.in);
   } else {

@@ -40,7 +40,7 @@ bool OffscreenCapture::Capture(Engine& engine, const std::string& path, std::str
     if (!window_) return fail("no offscreen surface: " + why);
     renderer_ = CreateGameRenderer();
   }
-  renderer_->Render(engine.scenes().ActiveScene(), engine.scenes().PersistentScene());
+  engine.RenderScenes(*renderer_);
   if (!window_->Screenshot(path)) {
     // The window has logged why already.
     if (error) *error = "cannot write " + path;

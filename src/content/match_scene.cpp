@@ -20,6 +20,7 @@
 #include "content/figures.h"
 #include "content/goal_net.h"
 #include "content/handles.h"
+#include "content/hud_words.h"
 #include "content/intro_camera.h"
 #include "content/meshes.h"
 #include "content/outfits.h"
@@ -27,6 +28,7 @@
 #include "content/sounds.h"
 #include "content/stadium.h"
 #include "content/textures.h"
+#include "match/match_moment.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
 #include "match/pitch.h"
@@ -375,6 +377,25 @@ void WireOffline(MatchScene& m) {
   WireKeys(m);
 }
 
+/// The moment of each shot: added after the actors' scripts, so it reads their poses after
+/// they have moved for the frame.
+void WireMoment(MatchScene& m, int language) {
+  if (!m.hud.moment) return;
+  const HudWords& w = WordsFor(language);
+  MatchMoment& moment = m.hud.moment->AddComponent<MatchMoment>();
+  moment.banner = m.hud.banner;
+  moment.bannerText = m.hud.bannerText;
+  moment.replayMark = m.hud.replayMark;
+  moment.crowdAS = m.momentCrowd;
+  moment.sideCamera = m.replaySide;
+  moment.netCamera = m.replayNet;
+  moment.roarClip = Sounds().roar;
+  moment.groanClip = Sounds().groan;
+  moment.goalWord = w.goal;
+  moment.savedWord = w.saved;
+  moment.missedWord = w.missed;
+}
+
 AudioSource& AudioChild(Scene& scene, Transform& parent, const char* name, AudioClipPtr clip,
                         float volume = 1) {
   GameObject& g = Obj(scene, name, &parent);
@@ -466,6 +487,8 @@ MatchScene BuildMatchScene(Scene& scene) {
       Ref<AudioSource>(AudioChild(scene, audio.transform(), "CrowdCheer", s.cheer, mix::kCheer));
   m.whistle =
       Ref<AudioSource>(AudioChild(scene, audio.transform(), "Whistle", s.whistle, mix::kWhistle));
+  m.momentCrowd =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "MomentCrowd", s.roar, mix::kMoment));
 
   // The striker: on its run-up spot, or at the start of the walk-in in the penalty match.
   GameObject& striker = BuildFigure(scene, "Striker", nullptr, FigureRole::Striker);
@@ -536,9 +559,30 @@ MatchScene BuildMatchScene(Scene& scene) {
   m.matchResult = m.result.root;
 
   WireBall(m);
+  // Last of the roots: the instant replay's cameras, switched on only while a replay picture is
+  // drawn: one beside the goal, level with the six-yard box, as a broadcast's; one in the back
+  // of the net.
+  auto replayCamera = [&](const char* name, Vec3 at, float fov) -> Camera& {
+    GameObject& g = scene.CreateObject(name);
+    g.transform().SetPosition(at);
+    auto& c = g.AddComponent<Camera>();
+    c.depth = 50;
+    c.fieldOfView = fov;
+    c.nearClipPlane = 0.1f;
+    c.farClipPlane = 400;
+    c.backgroundColor = scene.renderSettings.skyColor;
+    g.SetActive(false);
+    return c;
+  };
+  m.replaySide =
+      Ref<Camera>(replayCamera("ReplaySideCamera", Vec3(-15.f, 2.6f, kGoalLineZ + 5.5f), 40));
+  m.replayNet = Ref<Camera>(
+      replayCamera("ReplayNetCamera", Vec3(0.6f, 1.1f, kGoalLineZ - kNetDepth + 0.25f), 70));
+
   WireFootballer(m);
   WireGoalKeeper(m);
   WireOffline(m);
+  WireMoment(m, language);
   return m;
 }
 

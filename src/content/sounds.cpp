@@ -196,6 +196,37 @@ AudioClipPtr MakeCheer() {
   return c;
 }
 
+// The roar of a goal: a short burst of the crowd rising and falling back.
+AudioClipPtr MakeRoar() {
+  auto c = synth::Silence("Roar", 2.6f, kAmbientRate);
+  AddNoise(*c, 0, 2.6f, 221, 220, 3000, 0.85f, {0.12f, 0.5f, 0.7f, 1.2f});
+  Random r(222);
+  for (int k = 0; k < 8; ++k) {
+    float hz = r.Range(300.f, 650.f);
+    AddTone(*c, r.Range(0.05f, 1.2f), r.Range(0.4f, 0.9f), hz, hz * 1.25f, Wave::Saw, 0.05f,
+            {0.06f, 0.1f, 0.7f, 0.3f});
+  }
+  Finish(*c, 0.85f);
+  return c;
+}
+
+// The groan of a save or a miss: many voices sinking together, under a dull murmur.
+AudioClipPtr MakeGroan() {
+  auto c = synth::Silence("Groan", 1.9f, kAmbientRate);
+  AddNoise(*c, 0, 1.9f, 231, 120, 900, 0.5f, {0.08f, 0.4f, 0.6f, 1.0f});
+  auto voices = synth::Silence("voices", 1.9f, kAmbientRate);
+  Random r(232);
+  for (int k = 0; k < 14; ++k) {
+    float hz = r.Range(170.f, 320.f);
+    AddTone(*voices, r.Range(0.f, 0.15f), r.Range(1.2f, 1.7f), hz, hz * 0.62f, Wave::Saw, 0.07f,
+            {0.1f, 0.3f, 0.75f, 0.6f});
+  }
+  synth::LowPass(*voices, 900);
+  synth::AddClip(*c, *voices);
+  Finish(*c, 0.8f);
+  return c;
+}
+
 AudioClipPtr MakeStart() {
   auto whistle = Whistle("whistle", {{0.0f, 0.25f}, {0.4f, 1.1f}}, 301, kAmbientRate);
   auto c = synth::Silence("Start", 3.0f, kAmbientRate);
@@ -337,6 +368,14 @@ AudioClipPtr CheerSound() {
   static const AudioClipPtr c = MakeCheer();
   return c;
 }
+AudioClipPtr RoarSound() {
+  static const AudioClipPtr c = MakeRoar();
+  return c;
+}
+AudioClipPtr GroanSound() {
+  static const AudioClipPtr c = MakeGroan();
+  return c;
+}
 AudioClipPtr ButtonClickSound() {
   static const AudioClipPtr c = synth::Sweep("Click", 1250, 900,
                                              {.seconds = 0.05f,
@@ -359,6 +398,8 @@ const MatchSounds& Sounds() {
     s.board = BoardSound();
     s.whistle = WhistleSound();
     s.cheer = CheerSound();
+    s.roar = RoarSound();
+    s.groan = GroanSound();
     s.penalty = PenaltyWhistleSound();
     s.start = StartSound();
     s.firstPenalty = FirstPenaltyLine();

@@ -30,6 +30,9 @@ AudioClipPtr StartSound();
 const std::vector<AudioClipPtr>& CrowdMurmurs();
 /// The crowd's cheer for a goal.
 AudioClipPtr CheerSound();
+/// The crowd at a shot's moment: a short roar for a goal, a groan for a save or a miss.
+AudioClipPtr RoarSound();
+AudioClipPtr GroanSound();
 /// A menu button's click.
 AudioClipPtr ButtonClickSound();
 
@@ -64,6 +67,7 @@ inline constexpr float kWhistle = 0.7f;
 inline constexpr float kPenaltyWhistle = 0.6f;
 inline constexpr float kStart = 0.8f;
 inline constexpr float kCheer = 0.5f;
+inline constexpr float kMoment = 0.55f;
 inline constexpr float kAnnouncer = 1.0f;
 inline constexpr float kCrowd = 0.6f;
 inline constexpr float kMusic = 0.2f;
@@ -72,6 +76,7 @@ inline constexpr float kMusic = 0.2f;
 /// Every match sound in one place, for the scene builders.
 struct MatchSounds {
   AudioClipPtr kick, post, board, whistle, cheer, penalty, start, firstPenalty;
+  AudioClipPtr roar, groan;  // a shot's moment
   AudioClipPtr normalGoal, awesomeGoal1, awesomeGoal2;
   AudioClipPtr music;
   std::vector<AudioClipPtr> crowd;  // murmurs the crowd chains, at least two

@@ -179,6 +179,9 @@ class Offline : public Behaviour {
   void Outside();
   Routine OutsideEffectCoro();
   Routine RestartGameCoro();
+  /// How long the turn change lets a shot play out before booking it: 7 s in the penalty and
+  /// free-kick matches, 5 s in training and the test levels.
+  float TurnWaitSeconds() const;
 
   // --- The bot ---
   Routine AIFootballerShoot();

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "match/match_fx.h"
 #include "match/match_harness.h"
+#include "match/match_moment.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/app_state.h"
 #include "platform/device/window.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_tree.h"
-#include "support/gl_leak_guard.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
@@ -23,13 +25,7 @@ namespace {
 class MatchKeysTest : public MatchTest {
  protected:
   void SetUp() override {
-    WindowDesc d;
-    d.width = 1280;
-    d.height = 720;
-    d.offscreen = true;
-    std::string why;
-    window = Window::Create(d, &why);
-    if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
+    if (!window.Open(1280, 720)) GTEST_SKIP() << window.Missing();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
@@ -99,8 +95,7 @@ class MatchKeysTest : public MatchTest {
     SDL_PushEvent(&e);
   }
 
-  GlLeakGuard leakGuard;
-  std::unique_ptr<Window> window;
+  sk::testing::OffscreenWindow window;
 };
 
 TEST_F(MatchKeysTest, ArrowsAimAndSpaceHoldsTheShotThroughTheWindow) {
@@ -348,6 +343,40 @@ TEST_F(MatchKeysTest, EnterOnTheConnectionPanelPressesItsOk) {
   HoldKey(SDL_SCANCODE_RETURN, 1);
   EXPECT_TRUE(*quit);
   match_fx::SetQuitHandler(nullptr);
+}
+
+TEST_F(MatchKeysTest, SpaceOrAClickSkipsTheInstantReplay) {
+  struct ReplaysOn {
+    ReplaysOn() { MatchMoment::replaysOn = true; }
+    ~ReplaysOn() { MatchMoment::replaysOn = false; }
+  } on;
+  Autoplay::SetEnabled(engine, true);
+  Autoplay::Instance()->emit = [](const nlohmann::json&) {};
+  Load("Offline");
+  MatchMoment* moment = FindObjectOfType<MatchMoment>(true);
+  ASSERT_NE(moment, nullptr);
+  GameObject& mark = Find("ReplayMark");
+  for (const char* how : {"Space", "click"}) {
+    SCOPED_TRACE(how);
+    ASSERT_TRUE(WindowUntil([&] { return moment->replaying(); }, 120)) << "no replay";
+    WindowFrames(10);
+    ASSERT_TRUE(moment->replaying());
+    EXPECT_TRUE(mark.activeSelf()) << "REPLAY is shown";
+    const int shots = ctl().totalShoot;
+    if (std::string(how) == "Space") {
+      PushKey(SDL_SCANCODE_SPACE, true);
+      WindowFrames();
+      PushKey(SDL_SCANCODE_SPACE, false);
+    } else {
+      PushMouse(SDL_MOUSEBUTTONDOWN, {640, 360});
+      WindowFrames();
+      PushMouse(SDL_MOUSEBUTTONUP, {640, 360});
+    }
+    EXPECT_FALSE(moment->replaying());
+    EXPECT_FALSE(mark.activeSelf());
+    EXPECT_EQ(ctl().totalShoot, shots) << "skipping books nothing";
+    WindowFrames();
+  }
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ if(leaks)
   message(FATAL_ERROR "the installed binary refers to the build tree: ${leaks}")
 endif()
 
-# A headless match of the installed copy (the announcer's lines load with the match), started
-# from the scratch folder with a fresh profile.
-execute_process(COMMAND ${root}/usr/bin/spotkick --headless --seconds 3 --seed 5 --scene Offline
+# A headless run of the installed copy, started from the scratch folder with a fresh profile.
+# The penalty match speaks its announcer lines, so its log says whether they were found.
+execute_process(COMMAND ${root}/usr/bin/spotkick --headless --seconds 3 --seed 5 --scene "Offline 1"
   --data-dir ${WORK}/data
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
   TIMEOUT 120)

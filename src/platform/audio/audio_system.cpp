@@ -115,14 +115,14 @@ void AudioSystem::SetMasterMute(bool mute) {
   masterMute_ = mute;
 }
 
+void AudioSystem::SetDuck(float factor) {
+  duck_ = std::clamp(std::isfinite(factor) ? factor : 1.f, 0.f, 1.f);
+}
+
 void AudioSystem::SetSuspended(bool suspended) {
   if (suspended_ == suspended) return;
   suspended_ = suspended;
   if (device_ != 0) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
-}
-
-void AudioSystem::SetDuck(float factor) {
-  duck_ = std::clamp(std::isfinite(factor) ? factor : 1.f, 0.f, 1.f);
 }
 
 // [SECTION] Plays, stops and the record (game thread)

@@ -49,14 +49,14 @@ class AudioSystem {
   float masterVolume() const { return masterVolume_; }
   void SetMasterMute(bool mute);
   bool masterMute() const { return masterMute_; }
-  /// Holds the device still (silence) while the player is away, apart from the mute setting;
-  /// the voices carry on from where they were when it is lifted.
-  void SetSuspended(bool suspended);
-  bool suspended() const { return suspended_; }
   /// Turns every sound down by `factor` (0..1, 1 = not at all) while something covers the game,
   /// such as an advert; separate from the player's volume so the two never fight.
   void SetDuck(float factor);
   float duck() const { return duck_; }
+  /// Holds the device still (silence) while the player is away, apart from the mute setting;
+  /// the voices carry on from where they were when it is lifted.
+  void SetSuspended(bool suspended);
+  bool suspended() const { return suspended_; }
 
   // The play record: one entry per Play and PlayOneShot, oldest first. Long sessions keep
   // only the most recent entries.

@@ -43,6 +43,10 @@ struct Settings {
   float audioVolume = 1.0f;  // 0..1
 
   Reachability internet = Reachability::Auto;
+  /// Instant replays after goals and saves: "auto" plays them in a window unless autoplay
+  /// plays the match; "on" plays them everywhere (screenshots, checks); "off" never.
+  enum class Replays { Auto, On, Off };
+  Replays replays = Replays::Auto;
   /// Empty: the font is found through fontconfig.
   std::string fontPath;
 };

@@ -41,10 +41,10 @@ Engine::Engine(EngineDesc desc) : desc_(desc), random_(desc.seed) {
 }
 
 Engine::~Engine() {
-  AppState::Unsubscribe(awayListener_);
   // Adverts outlive no engine: one on screen closes while the services it uses still stand,
   // and nothing queued may reach a later engine.
   if (!previous_) ads::Adverts::Reset();
+  AppState::Unsubscribe(awayListener_);
   // Scenes go first: their components unregister from the services below.
   UnloadScene(*scenes_.active_);
   UnloadScene(*scenes_.persistent_);
@@ -146,7 +146,13 @@ void Engine::Frame(float dt) {
   input_->BeginFrame();
 
   // 9. Render.
-  if (renderer_) renderer_->Render(*scenes_.active_, *scenes_.persistent_);
+  if (renderer_) RenderScenes(*renderer_);
+}
+
+void Engine::RenderScenes(RenderBackend& backend) {
+  if (aroundRender) aroundRender(true);
+  backend.Render(*scenes_.active_, *scenes_.persistent_);
+  if (aroundRender) aroundRender(false);
 }
 
 void Engine::RunFrames(int n, float dt) {

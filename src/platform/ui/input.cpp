@@ -55,6 +55,28 @@ Vec2 Input::GetPadStick(PadStick which) {
 
 // [SECTION] Feeding
 
+namespace {
+std::function<void(const InputEvent&)> gObserver;
+int gObserverMuted = 0;
+bool gWindowInputBlocked = false;
+}  // namespace
+
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) {
+  gObserver = std::move(observer);
+}
+void Input::MuteObserver(bool mute) {
+  gObserverMuted += mute ? 1 : -1;
+  if (gObserverMuted < 0) gObserverMuted = 0;
+}
+void Input::SetWindowInputBlocked(bool blocked) {
+  gWindowInputBlocked = blocked;
+}
+
+void Input::Push(const InputEvent& e) {
+  queue_.push_back(e);
+  if (gObserver && gObserverMuted == 0) gObserver(e);
+}
+
 void Input::Pointer(PointerPhase phase, Vec2 screen) {
   if (!std::isfinite(screen.x) || !std::isfinite(screen.y)) return;
   switch (phase) {
@@ -76,7 +98,7 @@ void Input::Pointer(PointerPhase phase, Vec2 screen) {
   e.kind = InputEvent::Kind::Pointer;
   e.phase = phase;
   e.position = screen;
-  queue_.push_back(e);
+  Push(e);
 }
 
 void Input::KeyEvent(Key key, bool down) {
@@ -88,7 +110,7 @@ void Input::KeyEvent(Key key, bool down) {
   e.kind = InputEvent::Kind::Key;
   e.key = key;
   e.down = down;
-  queue_.push_back(e);
+  Push(e);
 }
 
 void Input::FeedPointer(PointerPhase phase, Vec2 screenPixels) {
@@ -111,7 +133,7 @@ void Input::FeedScroll(float notches) {
   e.kind = InputEvent::Kind::Scroll;
   e.position = in.position_;
   e.scroll = notches;
-  in.queue_.push_back(e);
+  in.Push(e);
 }
 
 void Input::ReleaseAll() {
@@ -254,6 +276,22 @@ bool MapScancode(SDL_Scancode sc, Key& key) {
 
 bool Input::HandleSdlEvent(const SDL_Event& e, Vec2 pointsToPixels) {
   Input& in = Current();
+  if (gWindowInputBlocked) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+      case SDL_MOUSEWHEEL:
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        return true;
+      default:
+        return false;
+    }
+  }
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -109,6 +110,15 @@ class Input {
   static Vec2 CanvasToScreen(Vec2 canvasPixels);
   static Vec2 ScreenToCanvas(Vec2 screenPixels);
 
+  /// Sees every event the moment it is accepted (a match recording keeps them); none when
+  /// empty. Events fed while muted (the built-in player's own taps) are not passed on.
+  static void SetObserver(std::function<void(const InputEvent&)> observer);
+  /// Counted: each Mute(true) needs its Mute(false).
+  static void MuteObserver(bool mute);
+  /// While set, the window's own events (HandleSdlEvent) are dropped: a replay plays the
+  /// recorded input alone.
+  static void SetWindowInputBlocked(bool blocked);
+
   // The engine's side.
   /// Clears this frame's flags; called at the end of the frame, before new events are fed.
   void BeginFrame();
@@ -119,6 +129,7 @@ class Input {
   static Input& Current();
   void Pointer(PointerPhase phase, Vec2 screen);
   void KeyEvent(Key key, bool down);
+  void Push(const InputEvent& e);
 
   enum class Source { None, Mouse, Finger };
   std::vector<InputEvent> queue_;
