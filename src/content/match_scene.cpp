@@ -42,6 +42,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/store/store.h"
 #include "platform/ui/event_system.h"
+#include "profile/profile.h"
 
 namespace sk::content {
 
@@ -291,9 +292,6 @@ void WireGoalKeeper(MatchScene& m) {
       box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
 }
 
-/// The text size of the "largeText" setting, over the designed sizes.
-constexpr float kLargeTextScale = 1.25f;
-
 /// The keyboard's and the gamepad's way to the HUD: Space (A) holds the shoot button, Escape
 /// (Start) presses pause, the arrows and WASD (the left stick) move the aim stick, the
 /// shoulders and the right stick move the curve, and Enter (A) presses the focused button.
@@ -433,7 +431,7 @@ const std::vector<FreekickSpot>& FreekickSpots() {
 MatchScene BuildMatchScene(Scene& scene) {
   MatchScene m;
   // The player's text size holds for every word the scene shows.
-  Text::SetGlobalScale(match_profile::LargeText() ? kLargeTextScale : 1.f);
+  Text::SetGlobalScale(match_profile::LargeText() ? ProfileKeys::kLargeTextScale : 1.f);
   // A scene of another name is built as training.
   m.mode = ModeOf(scene.name());
   if (m.mode == MatchMode::None) m.mode = MatchMode::Training;

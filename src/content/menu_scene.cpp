@@ -310,8 +310,9 @@ void BuildLogo(Scene& scene, Transform* canvas) {
   GameObject& logo = UiNode(scene, "Logo", canvas, kTop, {0, -10}, {620, 130});
   GameObject& ball = UiNode(scene, "Ball", &logo.transform(), kCenter, {-250, 0}, {96, 96});
   AddImage(ball, BallIconSprite());
-  PlainText(scene, &logo.transform(), "Title", "SPOT KICK", kCenter, {50, 4}, {500, 110}, 68,
-            kGold);
+  GameObject& title = PlainText(scene, &logo.transform(), "Title", "SPOT KICK", kCenter, {50, 4},
+                                {500, 110}, 68, kGold);
+  title.GetComponent<Text>()->fixedSize = true;  // the game's name is its logo
 }
 
 // [SECTION] Screens, one builder each
@@ -634,6 +635,11 @@ void BuildSettings(Scene& scene, Transform* body, const Ref<Menu>& menu) {
               menu, &Menu::SettingsMusicBtn);
   SettingsRow(scene, body, "StrikerRow", -150, MenuIcon::Boot, "striker", "left", "right", kBlue,
               kBlue, menu, &Menu::SettingsStrikerBtn);
+  // 4 larger text over the whole UI, 5 a calm camera (no intro flight).
+  SettingsRow(scene, body, "LargeTextRow", -300, MenuIcon::Gear, "largeText", "off", "on", kSlate,
+              kGreen, menu, &Menu::SettingsLargeTextBtn);
+  SettingsRow(scene, body, "ReducedMotionRow", -450, MenuIcon::Gear, "reducedMotion", "off", "on",
+              kSlate, kGreen, menu, &Menu::SettingsReducedMotionBtn);
 }
 
 void BuildLeaderboard(Scene& scene, Transform* body) {

@@ -40,6 +40,8 @@ const Row kRows[] = {
     {"music", {"Müzik", "Music", "Musik", "Музыка", "Musique", "Musica"}},
     {"striker", {"Koşu tarafı", "Run-up side", "Anlaufseite", "Сторона разбега", "Côté de l'élan", "Lato della rincorsa"}},
     {"language", {"Dil", "Language", "Sprache", "Язык", "Langue", "Lingua"}},
+    {"largeText", {"Büyük yazı", "Large text", "Große Schrift", "Крупный текст", "Grand texte", "Testo grande"}},
+    {"reducedMotion", {"Az kamera hareketi", "Calm camera", "Ruhige Kamera", "Спокойная камера", "Caméra calme", "Camera calma"}},
     {"on", {"AÇIK", "ON", "AN", "ВКЛ", "OUI", "SÌ"}},
     {"off", {"KAPALI", "OFF", "AUS", "ВЫКЛ", "NON", "NO"}},
     {"left", {"SOL", "LEFT", "LINKS", "СЛЕВА", "GAUCHE", "SINISTRA"}},

@@ -101,10 +101,15 @@ class Menu : public Behaviour {
   void SettingsSoundBtn();
   void SettingsMusicBtn();
   void SettingsStrikerBtn();
+  void SettingsLargeTextBtn();
+  void SettingsReducedMotionBtn();
   void SettingsLanguageBtn(int id);
   void CheckSound();
   void CheckMusic();
   void CheckStriker();
+  /// The text size of the profile's "largeText" over the whole UI, and its row.
+  void CheckLargeText();
+  void CheckReducedMotion();
   void CheckLanguage();
   void SetSocketManager();
 

@@ -85,6 +85,8 @@ void RegisterMenu() {
       .Op("SettingsSoundBtn", NoArgs([](M& m) { m.SettingsSoundBtn(); }))
       .Op("SettingsMusicBtn", NoArgs([](M& m) { m.SettingsMusicBtn(); }))
       .Op("SettingsStrikerBtn", NoArgs([](M& m) { m.SettingsStrikerBtn(); }))
+      .Op("SettingsLargeTextBtn", NoArgs([](M& m) { m.SettingsLargeTextBtn(); }))
+      .Op("SettingsReducedMotionBtn", NoArgs([](M& m) { m.SettingsReducedMotionBtn(); }))
       .Op("SettingsLanguageBtn", IntArg([](M& m, int v) { m.SettingsLanguageBtn(v); }, "[id]"))
       .Op("CheckSound", NoArgs([](M& m) { m.CheckSound(); }))
       .Op("CheckMusic", NoArgs([](M& m) { m.CheckMusic(); }))

@@ -88,6 +88,8 @@ void Menu::Start() {
   CheckSound();
   CheckMusic();
   CheckStriker();
+  CheckLargeText();
+  CheckReducedMotion();
   CheckLanguage();
   UpdatePerson();
   UpdateMoney();
@@ -309,6 +311,28 @@ void Menu::SettingsStrikerBtn() {
   ButtonSound();
   Store().ToggleFlag(ProfileKeys::kStriker);
   CheckStriker();
+}
+
+void Menu::SettingsLargeTextBtn() {
+  ButtonSound();
+  Store().ToggleFlag(ProfileKeys::kLargeText);
+  CheckLargeText();
+}
+
+void Menu::SettingsReducedMotionBtn() {
+  ButtonSound();
+  Store().ToggleFlag(ProfileKeys::kReducedMotion);
+  CheckReducedMotion();
+}
+
+void Menu::CheckLargeText() {
+  const bool large = Store().Get(ProfileKeys::kLargeText) == 1;
+  Text::SetGlobalScale(large ? ProfileKeys::kLargeTextScale : 1.f);
+  ShowRowState(ScreenChild(5, {1, 4, 1}), large);
+}
+
+void Menu::CheckReducedMotion() {
+  ShowRowState(ScreenChild(5, {1, 5, 1}), Store().Get(ProfileKeys::kReducedMotion) == 1);
 }
 
 void Menu::CheckSound() {

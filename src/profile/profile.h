@@ -35,6 +35,8 @@ inline constexpr IntKey kStriker{"striker"};  // 0 starts left, 1 starts right
 // in place of the fly-over.
 inline constexpr IntKey kLargeText{"largeText"};
 inline constexpr IntKey kReducedMotion{"reducedMotion"};
+/// The text size "largeText" asks for, over the designed sizes.
+inline constexpr float kLargeTextScale = 1.25f;
 
 // The player and coins.
 inline constexpr TextKey kUsername{"username"};

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
+#include "platform/ui/input.h"
 
 namespace sk {
 
@@ -76,7 +77,8 @@ int gVibrations = 0;
 }
 void Vibrate() {
   ++gVibrations;
-  // A desktop has no motor; a gamepad with rumble would be the place for it.
+  // A desktop has no motor of its own: the connected gamepads shake instead.
+  Input::Rumble(0.6f, 0.25f);
 }
 int VibrationCount() {
   return gVibrations;

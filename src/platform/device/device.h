@@ -28,7 +28,7 @@ int QuitRequests();
 }  // namespace App
 
 namespace Device {
-/// One short vibration, where the device has a motor; otherwise only counted.
+/// One short vibration: every connected gamepad rumbles; always counted.
 void Vibrate();
 int VibrationCount();
 }  // namespace Device
