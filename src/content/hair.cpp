@@ -406,6 +406,11 @@ const std::vector<SharedModel>& Models() {
 
 // [SECTION] Building and showing
 
+std::shared_ptr<Mesh> HairModelMesh(int index) {
+  const auto& models = Models();
+  return index >= 0 && index < int(models.size()) ? models[size_t(index)].mesh : nullptr;
+}
+
 std::string HairModelName(int index) {
   const auto& s = Styles();
   return index >= 0 && index < int(s.size()) ? s[size_t(index)].name : std::string();

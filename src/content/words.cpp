@@ -53,6 +53,7 @@ const Row kRows[] = {
     {"tab.hairs", {"Saçlar", "Hair", "Frisuren", "Причёски", "Coiffures", "Capelli"}},
     {"buy", {"Satın al", "Buy", "Kaufen", "Купить", "Acheter", "Compra"}},
     {"wear", {"Giy", "Wear", "Anziehen", "Надеть", "Porter", "Indossa"}},
+    {"worn", {"Giyili", "Worn", "Getragen", "Надето", "Porté", "Indossato"}},
     {"next", {"Devam", "Next", "Weiter", "Далее", "Suivant", "Avanti"}},
     {"nohair", {"Saçsız", "No hair", "Ohne Frisur", "Без причёски", "Sans coiffure", "Senza capelli"}},
     {"boots.bonus", {"Daha çok falso ve güç", "More curve and power", "Mehr Effet und Kraft", "Больше подкрутки и силы", "Plus d'effet et de puissance", "Più effetto e potenza"}},

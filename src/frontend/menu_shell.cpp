@@ -123,6 +123,8 @@ bool Menu::TweenGuard() {
 
 bool Menu::MenuGuard() const {
   if (TweenGuard()) return true;
+  // The found opponent is on show and the match is about to load: nothing else starts.
+  if (revealing) return true;
   // An opponent search is running while the lobby shows its searching panel.
   Transform* lobby = Screen(1);
   if (!lobby || !lobby->gameObject().activeInHierarchy()) return false;
