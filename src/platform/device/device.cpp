@@ -73,10 +73,54 @@ int QuitRequests() {
 namespace Device {
 namespace {
 int gVibrations = 0;
+
+// The first motor the system offers: a haptic device with rumble (a phone's motor, a wheel or
+// a pad SDL drives through its haptic layer), else a game controller that can rumble. Looked
+// for once; null pointers when there is none.
+struct Motor {
+  SDL_Haptic* haptic = nullptr;
+  SDL_GameController* pad = nullptr;
+  bool searched = false;
+};
+
+Motor& FindMotor() {
+  static Motor m;
+  if (m.searched) return m;
+  m.searched = true;
+  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
+    for (int i = 0; i < SDL_NumHaptics() && !m.haptic; ++i) {
+      SDL_Haptic* h = SDL_HapticOpen(i);
+      if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+        m.haptic = h;
+      } else if (h) {
+        SDL_HapticClose(h);
+      }
+    }
+  }
+  if (!m.haptic && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    for (int i = 0; i < SDL_NumJoysticks() && !m.pad; ++i) {
+      if (!SDL_IsGameController(i)) continue;
+      SDL_GameController* pad = SDL_GameControllerOpen(i);
+      if (pad && SDL_GameControllerHasRumble(pad) == SDL_TRUE) {
+        m.pad = pad;
+      } else if (pad) {
+        SDL_GameControllerClose(pad);
+      }
+    }
+  }
+  if (!m.haptic && !m.pad)
+    Log::Info("vibration: this device has no rumble motor; vibrations do nothing");
+  return m;
 }
-void Vibrate() {
+}  // namespace
+
+bool Vibrate() {
   ++gVibrations;
-  // A desktop has no motor; a gamepad with rumble would be the place for it.
+  Motor& m = FindMotor();
+  constexpr Uint32 kMilliseconds = 400;  // a phone's standard short buzz
+  if (m.haptic) return SDL_HapticRumblePlay(m.haptic, 0.8f, kMilliseconds) == 0;
+  if (m.pad) return SDL_GameControllerRumble(m.pad, 0xc000, 0xc000, kMilliseconds) == 0;
+  return false;
 }
 int VibrationCount() {
   return gVibrations;
