@@ -7,6 +7,7 @@
 // [SECTION] The builder
 #include "content/menu_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "content/words.h"
 #include "frontend/menu.h"
 #include "frontend/shop_item_view.h"
+#include "match/pitch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -410,6 +412,24 @@ void BuildLobby(Scene& scene, Transform* body, const Ref<Menu>& menu) {
 constexpr Anchor kTopLeftCorner{{0, 1}, {0, 1}, {0, 1}};
 constexpr Anchor kLeftMiddle{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}};
 
+// What a pair of boots does, beside its picture: how far the curve slider reaches (empty
+// without one) and how high the power bar goes, against the best pair's.
+void BootMeters(Scene& scene, GameObject& page, int shoe) {
+  const pitch::ShoeEffect e = pitch::ShoeEffectOf(shoe);
+  const pitch::ShoeEffect best = pitch::ShoeEffectOf(9);
+  GameObject& stats = UiNode(scene, "Stats", &page.transform(), kStretch, {0, 0}, {0, 0});
+  auto meter = [&](const char* name, std::string_view key, float x, float fraction) {
+    GameObject& m = UiNode(scene, name, &stats.transform(), kCenter, {x, 70}, {132, 300});
+    Label(scene, &m.transform(), "Label", key, kTop, {0, 0}, {132, 44}, 22, Color(1, 1, 1, 0.85f));
+    GameObject& bar = UiNode(scene, "Bar", &m.transform(), kBottom, {0, 0}, {40, 240});
+    AddPanel(bar, Color(1, 1, 1, 0.14f));
+    const float h = 240.f * std::clamp(fraction, 0.f, 1.f);
+    if (h > 0) AddPanel(UiNode(scene, "Fill", &bar.transform(), kBottom, {0, 0}, {40, h}), kGold);
+  };
+  meter("Curve", "curve", -217, e.curveSlider ? e.curveRange / best.curveRange : 0);
+  meter("Power", "power", 217, e.powerTop / best.powerTop);
+}
+
 // One page of the shop: 0 the item, 1 its price, 2 buy, 3 wear. The item's picture is made
 // when the page is first shown, so a menu load does not paint seventy pictures.
 void ShopPage(Scene& scene, Transform* tab, int tabIndex, int id, const Ref<Menu>& menu) {
@@ -464,6 +484,7 @@ void ShopPage(Scene& scene, Transform* tab, int tabIndex, int id, const Ref<Menu
   Handler b = kBuy[tabIndex], w = kWear[tabIndex];
   On(buy, menu, [b, id](Menu& m) { (m.*b)(id); });
   On(wear, menu, [w, id](Menu& m) { (m.*w)(id); });
+  if (tabIndex == 3) BootMeters(scene, page, id);
   page.SetActive(false);
 }
 

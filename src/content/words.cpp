@@ -56,6 +56,8 @@ const Row kRows[] = {
     {"worn", {"Giyili", "Worn", "Getragen", "Надето", "Porté", "Indossato"}},
     {"next", {"Devam", "Next", "Weiter", "Далее", "Suivant", "Avanti"}},
     {"nohair", {"Saçsız", "No hair", "Ohne Frisur", "Без причёски", "Sans coiffure", "Senza capelli"}},
+    {"curve", {"Falso", "Curve", "Effet", "Закрутка", "Effet", "Effetto"}},
+    {"power", {"Güç", "Power", "Kraft", "Сила", "Puissance", "Potenza"}},
     {"boots.bonus", {"Daha çok falso ve güç", "More curve and power", "Mehr Effet und Kraft", "Больше подкрутки и силы", "Plus d'effet et de puissance", "Più effetto e potenza"}},
 
     // --- The lobby ---

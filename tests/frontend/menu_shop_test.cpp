@@ -6,6 +6,7 @@
 
 #include "frontend/menu_harness.h"
 #include "frontend/shop_item_view.h"
+#include "match/pitch.h"
 #include "platform/render/renderer.h"
 
 namespace sk {
@@ -303,6 +304,33 @@ TEST_F(MenuTest, APageShowsItsPictureTheWornMarkAndAPriceDimmedUntilAffordable) 
   for (int tab = 0; tab < 5; ++tab)
     for (int id = 0; id < counts[tab]; ++id)
       EXPECT_NE(view(tab, id)->makePicture(), nullptr) << tab << " " << id;
+}
+
+TEST_F(MenuTest, EachPairOfBootsShowsTheCurveAndPowerItGivesInTheMatch) {
+  Load();
+  menu().MainCustomizeBtn();
+  menu().CustomizeShowTab(3);
+  // The bar's filled height against the best pair's, as the match applies the pair.
+  auto fill = [&](int shoe, int meter) {
+    Transform* bar = ScreenChild(2, {1, 1, 3, shoe, 4, meter, 1});
+    if (bar->childCount() == 0) return 0.f;
+    return bar->GetChild(0)->GetComponent<RectTransform>()->rectSize().y /
+           bar->GetComponent<RectTransform>()->rectSize().y;
+  };
+  const pitch::ShoeEffect best = pitch::ShoeEffectOf(9);
+  float lastPower = 0;
+  for (int shoe = 1; shoe <= 9; ++shoe) {
+    const pitch::ShoeEffect e = pitch::ShoeEffectOf(shoe);
+    ASSERT_TRUE(e.known);
+    EXPECT_NEAR(fill(shoe, 0), e.curveSlider ? e.curveRange / best.curveRange : 0, 1e-3) << shoe;
+    EXPECT_NEAR(fill(shoe, 1), e.powerTop / best.powerTop, 1e-3) << shoe;
+    EXPECT_GT(fill(shoe, 1), lastPower) << "each pair hits harder than the one before";
+    lastPower = fill(shoe, 1);
+  }
+  EXPECT_FLOAT_EQ(fill(1, 0), 0) << "pair 1 gives no curve slider";
+  EXPECT_FLOAT_EQ(fill(9, 0), 1);
+  EXPECT_FALSE(pitch::ShoeEffectOf(10).known);
+  EXPECT_FALSE(pitch::ShoeEffectOf(-2).known);
 }
 
 TEST_F(MenuTest, ADamagedShopProfileShowsWhatItCanAndSaysSoOnce) {
