@@ -931,6 +931,8 @@ MenuScene BuildMenuScene(Scene& scene) {
 }
 
 void RegisterMenuScene(SceneManager& scenes) {
+  Menu::connectionMessages[0] = Words("connection.internet");
+  Menu::connectionMessages[1] = Words("connection.server");
   scenes.Register("Menu", [](Scene& scene) { BuildMenuScene(scene); });
 }
 

@@ -87,6 +87,9 @@ const Row kRows[] = {
 
     // --- The connection-problem screen ---
     {"connection.title", {"Bağlantı sorunu", "Connection problem", "Verbindungsproblem", "Нет подключения", "Problème de connexion", "Problema di connessione"}},
+    // The message of the connection-problem screen (menu) and panel (matches), by cause.
+    {"connection.internet", {"İnternet bağlantınızı kontrol edin", "Check your internet connection", "Prüfe deine Internetverbindung", "Проверьте ваше интернет-соединение", "Vérifiez votre connection internet", "Controlla la tua connessione Internet"}},
+    {"connection.server", {"Sunucu bağlantı hatası", "Server connection error", "Server Verbindungsfehler", "Ошибка подключения к серверу", "Erreur de connexion au serveur", "Errore di connessione al server"}},
     {"quit", {"Çıkış", "Quit", "Beenden", "Выйти", "Quitter", "Esci"}},
 
     // --- The match HUD ---
