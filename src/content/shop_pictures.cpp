@@ -141,8 +141,8 @@ TexturePtr Head(int model) {
     Vec3 r(cy * v.x + sy * v.z, v.y, -sy * v.x + cy * v.z);
     return Vec3(r.x, cp * r.y - sp * r.z, sp * r.y + cp * r.z);
   };
-  const float scale = 2.5f;  // metres to picture units
-  const Vec2 centre(0.5f, 0.50f);
+  const float scale = 2.3f;  // metres to picture units
+  const Vec2 centre(0.5f, 0.47f);
   const Vec3 skull(0, 0.11f, 0), radii(0.104f, 0.118f, 0.114f);
   auto toPixel = [&](Vec3 v) {
     Vec3 s = view(v - skull);
@@ -157,8 +157,10 @@ TexturePtr Head(int model) {
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       const Vec2 p((float(x) + 0.5f) * px, (float(y) + 0.5f) * px);
-      if (std::fabs(p.x - 0.49f) < 0.11f && p.y < 0.36f && p.y > 0.08f)
+      if (std::fabs(p.x - 0.49f) < 0.11f && p.y < 0.36f && p.y > 0.08f) {
         out->SetPixel(x, y, Shade(kSkin, 0.8f));
+        depth[size_t(y * kSize + x)] = 0.05f;  // the neck hides hair that hangs behind it
+      }
       const float ex = (p.x - centre.x) / (radii.x * scale * 1.04f);
       const float ey = (p.y - centre.y) / (radii.y * scale);
       const float q = 1 - ex * ex - ey * ey;
