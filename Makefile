@@ -1,7 +1,7 @@
 # Two entry points: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test build release debug asan bench clean
+.PHONY: deps run test build release debug asan bench package install clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,15 @@ run: release
 
 test: release
 	ctest --preset release -j $(JOBS)
+
+# The Debian package of the Release build: build/release/spotkick_<version>_<arch>.deb
+package: release
+	cmake --build --preset release --target package
+
+# Installs the Release build under PREFIX (default /usr/local); DESTDIR stages it elsewhere.
+PREFIX ?= /usr/local
+install: release
+	cmake --install build/release --prefix $(PREFIX)
 
 debug: deps
 	cmake --preset debug

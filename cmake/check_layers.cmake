@@ -13,10 +13,13 @@ set(allow_platform/anim platform/core platform/asset platform/render)
 set(allow_platform/ui platform/core platform/asset platform/render)
 set(allow_platform/gl platform/core platform/asset platform/render platform/ui)
 set(allow_platform/device platform/core platform/asset platform/render platform/ui)
+set(allow_platform/ads platform/core)
+set(allow_platform/net platform/core platform/asset)
 set(allow_platform/engine platform/core platform/asset platform/store platform/audio
-    platform/physics platform/render platform/anim platform/ui)
+    platform/physics platform/render platform/anim platform/ui platform/ads)
 set(platform_all platform/core platform/asset platform/store platform/audio platform/physics
-    platform/render platform/anim platform/ui platform/gl platform/device platform/engine)
+    platform/render platform/anim platform/ui platform/gl platform/device platform/ads platform/net
+    platform/engine)
 set(allow_profile ${platform_all})
 set(allow_match ${platform_all} profile actors ads)
 set(allow_actors ${platform_all} profile match)

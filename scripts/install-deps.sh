@@ -7,6 +7,7 @@ packages=(
   libbullet-dev libbullet-extras-dev libsqlite3-dev libglm-dev libstb-dev
   nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev espeak-ng
+  dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,12 @@
 #include "actors/goal_keeper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "match/match_fx.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -90,11 +92,55 @@ void GoalKeeper::LateUpdate() {
 }
 
 void GoalKeeper::HandleTap() {
-  if (!isLocal || used || !match_fx::PointerBegan()) return;
+  ShowPadMarker();
+  if (!isLocal || used) return;
+  if (match_fx::PointerBegan())
+    DiveAt(match_fx::PointerPosition());
+  else
+    HandlePad();
+}
+
+Vec3 GoalKeeper::PadTarget(const Camera& cam) {
+  // The stick's full travel spans the zones' grid in front of the keeper, a little inside its
+  // edges; right on the stick is right on the screen, whichever way the camera looks.
+  const Vec2 aim = match_fx::PadAim();
+  const float halfWidth = pitch::kZoneGridWidth * 0.5f - 0.25f;
+  const float halfHeight = pitch::kZoneGridTop * 0.5f - 0.15f;
+  const float screenRight = cam.transform().right().x >= 0 ? 1.f : -1.f;
+  return {aim.x * halfWidth * screenRight, pitch::kZoneGridTop * 0.5f + aim.y * halfHeight,
+          pitch::kZoneCentreZ};
+}
+
+void GoalKeeper::ShowPadMarker() {
+  if (!padMarker) return;
+  Offline* o = Offline::Instance();
+  Camera* cam = o && o->camera ? o->camera.get() : Camera::Main();
+  const bool shown = isLocal && !used && o && !o->isFootballer && cam &&
+                     (match_fx::PadConnected() || match_fx::PadAim() != Vec2(0));
+  if (padMarker->gameObject().activeSelf() != shown) padMarker->gameObject().SetActive(shown);
+  if (!shown) return;
+  // On the camera's line to the picked spot, just behind the goal line: in front of the net
+  // and the keeper, and drawn where the dive will go on the screen.
+  const Vec3 from = cam->transform().position(), to = PadTarget(*cam);
+  const float plane = pitch::kGoalLineZ - 0.4f;
+  const float t = std::fabs(to.z - from.z) > 1e-3f ? (plane - from.z) / (to.z - from.z) : 1.f;
+  padMarker->SetPosition(from + (to - from) * std::clamp(t, 0.f, 1.f));
+}
+
+void GoalKeeper::HandlePad() {
+  if (!match_fx::PadDivePressed()) return;
   Offline* o = Offline::Instance();
   Camera* cam = o && o->camera ? o->camera.get() : Camera::Main();
   if (!cam) return;
-  ray = cam->ScreenPointToRay(match_fx::PointerPosition());
+  const Vec3 s = cam->WorldToScreenPoint(PadTarget(*cam));
+  DiveAt(Vec2(s.x, s.y));
+}
+
+void GoalKeeper::DiveAt(Vec2 screen) {
+  Offline* o = Offline::Instance();
+  Camera* cam = o && o->camera ? o->camera.get() : Camera::Main();
+  if (!cam) return;
+  ray = cam->ScreenPointToRay(screen);
   if (!Physics::Raycast(ray, hit, 1e6f, layerMask)) return;
   GameObject* zone = hit.collider ? &hit.collider->gameObject() : nullptr;
   hit.collider = nullptr;  // the record outlives this frame; its collider may not

@@ -24,6 +24,7 @@
 namespace sk {
 
 class Animator;
+class Camera;
 class MeshCollider;
 class SkinnedMeshRenderer;
 class Transform;
@@ -54,6 +55,8 @@ class GoalKeeper : public Behaviour {
   Vec3 ballDirection{0};
   int32_t idleID = 0;
   int32_t layerMask = 0;
+  /// Shows a gamepad player the spot the stick picks while they keep goal (scene-built).
+  Ref<Transform> padMarker;
 
   // --- Engine callbacks ---
   void OnEnable() override;
@@ -72,6 +75,8 @@ class GoalKeeper : public Behaviour {
   void ResetPosRot();
   /// The walk-in of "Offline 1".
   void MoveToStartPos();
+  /// The point of the goal a gamepad's stick picks now (world space, on the zones' slab).
+  static Vec3 PadTarget(const Camera& camera);
 
  private:
   int getSide(const std::string& gSide) const;
@@ -79,6 +84,11 @@ class GoalKeeper : public Behaviour {
   void Reach(AvatarIKGoal goal);
   void Release(AvatarIKGoal goal);
   void HandleTap();
+  /// The keeper's dive from a gamepad: the stick picks a point of the goal mouth, A dives.
+  void HandlePad();
+  void ShowPadMarker();
+  /// Dives at what lies under a screen point, as a tap there would.
+  void DiveAt(Vec2 screen);
   void ApplyIK();
 
   // What each limb was last given: the animator clears its goals every frame, while a rule

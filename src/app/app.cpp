@@ -3,6 +3,8 @@
 // [SECTION] Choosing the loop
 #include "app/app.h"
 
+#include <signal.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -10,19 +12,30 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <system_error>
 
+#include "ads/ads_manager.h"
 #include "app/autoplay.h"
+#include "app/driver.h"
 #include "app/loops.h"
+#include "app/match_recording.h"
 #include "app/scenes.h"
+#include "content/advert_overlay.h"
+#include "frontend/leaderboard.h"
 #include "match/match_fx.h"
+#include "platform/ads/adverts.h"
+#include "platform/ads/house_ads.h"
+#include "match/match_moment.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/device/device.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/ui/font.h"
+#include "platform/ui/input.h"
 #include "profile/profile.h"
 
 namespace sk {
@@ -48,6 +61,17 @@ void OpenLogFile(const std::string& dataDir) {
   Log::OpenFile(path);
 }
 
+// Ctrl+C and SIGTERM ask the running loop to end. Without SA_RESTART a driver waiting for
+// its next line on standard input wakes up too, instead of reading on until the input ends.
+void InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 uint64_t FreshSeed() {
   std::random_device device;
   return (uint64_t(device()) << 32) ^ device();
@@ -65,6 +89,49 @@ void ClearQuitRequest() {
 }
 
 // [SECTION] Start-up
+
+// What the launch check of the app services looks at: what the game needs at run time.
+std::vector<ads::DependencyCheck> LaunchChecks(const std::string& dataDir,
+                                               const std::string& settingsPath) {
+  using ads::DependencyStatus;
+  std::vector<ads::DependencyCheck> checks;
+  checks.push_back({"font", [] {
+                      std::error_code ec;
+                      const std::string& chosen = Font::OverridePath();
+                      bool found = chosen.empty()
+                                       ? !Font::FindSystemFont("DejaVu Sans", false).empty()
+                                       : std::filesystem::is_regular_file(chosen, ec);
+                      return found ? DependencyStatus::Available
+                                   : DependencyStatus::UnavailableMissing;
+                    }});
+  checks.push_back({"data folder", [dataDir] {
+                      return Paths::IsWritableDir(dataDir)
+                                 ? DependencyStatus::Available
+                                 : DependencyStatus::UnavailablePermission;
+                    }});
+  checks.push_back({"settings", [settingsPath] {
+                      std::ifstream in(settingsPath, std::ios::binary);
+                      if (!in) return DependencyStatus::Available;  // no file: all defaults
+                      std::string text((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+                      return ParseSettings(text, settingsPath).error.empty()
+                                 ? DependencyStatus::Available
+                                 : DependencyStatus::UnavailableInvalid;
+                    }});
+  return checks;
+}
+
+void StartAdverts(const Settings& settings, uint64_t seed) {
+  ads::HouseAdSettings house;
+  house.fillRate = settings.advertFillRate;
+  house.failureRate = settings.advertFailureRate;
+  house.latencySeconds = settings.advertLatencySeconds;
+  house.rewardedSeconds = settings.advertRewardedSeconds;
+  house.seed = seed;
+  ads::Adverts::SetProvider(
+      std::make_unique<ads::HouseAdProvider>(house, std::make_unique<content::HouseAdOverlay>()));
+  AppOpenAdManager::configuredIds = AppOpenUnitIds(settings.appOpenUnitId);
+}
 
 int DumpProfile(const std::string& dataDir, std::ostream& out) {
   std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir);
@@ -87,6 +154,20 @@ bool DisplayAvailable() {
 int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& in,
            std::ostream& out) {
   AppOptions options = givenOptions;
+  // A recording to play is checked whole before anything else: a file that cannot be played
+  // leaves the data dir and the profile untouched.
+  std::optional<Recording> recording;
+  if (!options.replayPath.empty()) {
+    std::string why;
+    recording = LoadRecording(options.replayPath, &why);
+    if (!recording) {
+      Log::Error("replay: " + why);
+      return 2;
+    }
+    options.seed = recording->seed;
+    options.scene = recording->scene;
+    options.autoplay = recording->autoplay;
+  }
   if (!options.headless && options.drive.empty() && !options.profileDump && hooks.runWindowed &&
       !DisplayAvailable()) {
     // Nowhere to draw: show what the game does instead, as a headless autoplay match.
@@ -103,8 +184,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   if (options.profileDump) return DumpProfile(dataDir, out);
 
   OpenLogFile(dataDir);
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  InstallQuitSignals();
   ClearQuitRequest();
 
   Settings settings = options.configFile.empty()
@@ -123,6 +203,11 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   engine.audio().SetMasterVolume(settings.audioVolume);
   engine.audio().SetMasterMute(mute);
   engine.SetStore(SqliteStore::Open(dataDir));
+  StartAdverts(settings, desc.seed);
+  leaderboard::filePath = Paths::Join(dataDir, "leaderboard.json");
+  AdsManager::dependencyChecks =
+      LaunchChecks(dataDir, options.configFile.empty() ? Paths::Join(dataDir, "settings.json")
+                                                       : options.configFile);
   RegisterScenes(engine);
   RegisterExposures();
 
@@ -147,23 +232,66 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   }
   match_fx::SetQuitHandler(RequestQuit);
   App::SetQuitHandler(RequestQuit);
+  // Instant replays are for a player watching: in a window, unless autoplay plays the match.
+  MatchMoment::replaysOn =
+      settings.replays == Settings::Replays::On ||
+      (settings.replays == Settings::Replays::Auto && windowed && !options.autoplay);
+
+  // A recording starts from the profile as it is now; a replay says when its own start differs.
+  const nlohmann::json startProfile = Profile(engine.store()).ToJson();
+  if (recording && recording->profile != startProfile)
+    Log::Info(
+        "replay: the profile differs from the one the recording started with; the match "
+        "may play differently");
+  std::unique_ptr<MatchRecorder> recorder;
+  if (!options.recordPath.empty() || !options.drive.empty())
+    recorder =
+        std::make_unique<MatchRecorder>(engine, desc.seed, start, options.autoplay, startProfile);
+
   if (options.autoplay) {
-    StartAutoplay(
-        engine, out,
-        /*quitAfterResult=*/options.drive.empty() && (options.headless || !hooks.runWindowed));
+    // A replay ends on its recorded last frame, wherever the recorded run stopped.
+    StartAutoplay(engine, out,
+                  /*quitAfterResult=*/!recording && options.drive.empty() &&
+                      (options.headless || !hooks.runWindowed));
+  } else if (recording || !options.recordPath.empty()) {
+    StartMatchReport(engine, out);
   }
   engine.LoadSceneNow(start);
 
   AppContext context{options, settings, dataDir, start, engine, in, out};
+  context.recorder = recorder.get();
+  std::unique_ptr<Driver> replayDriver;
+  std::unique_ptr<RecordingPlayer> player;
+  if (recording) {
+    replayDriver = std::make_unique<Driver>(engine, out, kHeadlessFrameStep);
+    AddAutoplayCommand(*replayDriver);
+    player = std::make_unique<RecordingPlayer>(engine, *recording, *replayDriver);
+    context.replay = player.get();
+    Input::SetWindowInputBlocked(true);
+  }
 
   // [SECTION] Choosing the loop
-  if (!options.drive.empty()) return RunDriven(context);
-  if (!options.headless) {
-    if (hooks.runWindowed) return hooks.runWindowed(context);
-    Log::Info("no window yet; running headless in real time (Ctrl+C quits)");
-    context.paceToRealTime = true;
+  int code = 0;
+  if (!options.drive.empty()) {
+    code = RunDriven(context);
+  } else if (!options.headless && hooks.runWindowed) {
+    code = hooks.runWindowed(context);
+  } else {
+    if (!options.headless) {
+      Log::Info("no window yet; running headless in real time (Ctrl+C quits)");
+      context.paceToRealTime = true;
+    }
+    code = RunHeadless(context);
   }
-  return RunHeadless(context);
+  Input::SetWindowInputBlocked(false);
+  if (recorder && !options.recordPath.empty()) {
+    std::string why;
+    if (!SaveRecording(recorder->Snapshot(), options.recordPath, &why)) {
+      Log::Error(why);
+      if (code == 0) code = 1;
+    }
+  }
+  return code;
 }
 
 }  // namespace sk

@@ -12,6 +12,8 @@
 namespace sk {
 
 class Engine;
+class MatchRecorder;
+class RecordingPlayer;
 
 /// Everything a loop needs about this run.
 struct AppContext {
@@ -24,6 +26,10 @@ struct AppContext {
   std::ostream& out;
   /// Headless frames keep to the wall clock (a window was wanted but none exists).
   bool paceToRealTime = false;
+  /// Kept while the run is recorded (--record, or a driven run the driver may save).
+  MatchRecorder* recorder = nullptr;
+  /// Set while a recording is played again: the loops take their input and steps from it.
+  RecordingPlayer* replay = nullptr;
 };
 
 /// Loops that live in other files and are plugged in by main(), so the app library links

@@ -134,7 +134,9 @@ void Autoplay::Update() {
   }
   if (liftFinger_) {
     // The finger of last frame's tap comes up, so the next turn's tap is a fresh touch.
+    Input::MuteObserver(true);  // the player's own tap: a replay's player taps again
     Input::FeedPointer(PointerPhase::Up, tapScreen_);
+    Input::MuteObserver(false);
     liftFinger_ = false;
   }
   Observe(*o);
@@ -148,6 +150,7 @@ void Autoplay::Update() {
     pressed_ = released_ = tapped_ = committed_ = false;
     zone_.clear();
   }
+  if (!play) return;
   if (o->isFootballer)
     PlayStriker(*o);
   else
@@ -243,7 +246,9 @@ void Autoplay::PlayKeeper(Offline& o) {
   // A finger on the zone, as the player's own tap: the keeper reads it after animation.
   const Vec3 screen = cam->WorldToScreenPoint(z->position());
   tapScreen_ = Vec2(screen.x, screen.y);
+  Input::MuteObserver(true);
   Input::FeedPointer(PointerPhase::Down, tapScreen_);
+  Input::MuteObserver(false);
   liftFinger_ = true;
 }
 
@@ -325,11 +330,20 @@ void StartAutoplay(Engine& engine, std::ostream& out, bool quitAfterResult) {
   }
 }
 
+void StartMatchReport(Engine& engine, std::ostream& out) {
+  if (Autoplay::Instance()) return;  // autoplay reports its own match
+  Autoplay::SetEnabled(engine, true);
+  Autoplay* a = Autoplay::Instance();
+  a->play = false;
+  a->emit = [&out](const Json& line) { out << line.dump() << std::endl; };
+}
+
 void AddAutoplayCommand(Driver& driver) {
   driver.AddCommand("autoplay", [](Driver& d, const Json& c) {
     auto on = c.find("on");
     if (on == c.end() || !on->is_boolean()) return Driver::Error("'on' must be true or false");
     Autoplay::SetEnabled(d.engine(), on->get<bool>());
+    if (Autoplay* a = Autoplay::Instance()) a->play = true;
     if (Autoplay* a = Autoplay::Instance()) a->emit = [&d](const Json& line) { d.Emit(line); };
     return Driver::Ok();
   });

@@ -32,6 +32,9 @@ class Autoplay : public Behaviour {
   /// shot (the balance tool measures each kind on its own).
   enum class Style { Mixed, Straight, CurvedOrHard };
   Style style = Style::Mixed;
+  /// Off: it only watches, reporting each shot and the result of a match others play (a
+  /// recorded or replayed run).
+  bool play = true;
 
   void Update() override;
 
@@ -78,6 +81,9 @@ class Autoplay : public Behaviour {
 /// Autoplay for a whole run: event lines to `out`; with `quitAfterResult` the run ends after
 /// the result line (a plain --autoplay run), else a new match starts (the window's demo mode).
 void StartAutoplay(Engine& engine, std::ostream& out, bool quitAfterResult);
+
+/// The shot and result lines of a match the player (or a replay) plays, to `out`.
+void StartMatchReport(Engine& engine, std::ostream& out);
 
 /// The driver's {"cmd":"autoplay","on":true|false}; event lines go out through the driver.
 void AddAutoplayCommand(Driver& driver);

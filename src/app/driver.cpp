@@ -1,16 +1,23 @@
 // [SECTION] Lines in and out
 // [SECTION] Built-in commands: time, scenes, the profile, the log, script classes
 // [SECTION] Commands on the scene: the player's input and the objects
+// [SECTION] Commands a player makes or hears: keys, sounds
 #include "app/driver.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <istream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
 
+#include "app/match_recording.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/app_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/exposure.h"
 #include "platform/core/game_object.h"
@@ -19,6 +26,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/store/store.h"
+#include "platform/ui/input.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_listing.h"
 #include "profile/profile.h"
@@ -58,6 +66,16 @@ bool NumberField(const Json& c, const char* name, float& out, Json& error) {
 
 Json FromUi(const std::optional<std::string>& error) {
   return error ? Driver::Error(*error) : Driver::Ok();
+}
+
+// Seconds as a person writes them: 1, 0.5, 2.25.
+std::string FormatSeconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", s);
+  std::string t = text;
+  t.erase(t.find_last_not_of('0') + 1);
+  if (t.back() == '.') t.pop_back();
+  return t;
 }
 
 Json VecJson(Vec3 v) {
@@ -110,7 +128,16 @@ bool Driver::HandleLine(std::string_view line) {
   } else if (!command.is_object()) {
     reply = Error("a command must be a JSON object");
   } else {
-    reply = Dispatch(command);
+    cutShort_ = false;
+    reply = Execute(command);
+    if (cutShort_) {
+      reply =
+          Error(limitReached()
+                    ? "stopped at the run's limit of " + std::to_string(frameLimit_) + " frames (" +
+                          FormatSeconds(double(frameLimit_) * double(frameStep_)) +
+                          " s); the session ends"
+                    : std::string("stopped: the game is quitting; the session ends"));
+    }
     if (auto id = command.find("id"); id != command.end()) reply["id"] = *id;
   }
   Write(reply);
@@ -120,7 +147,7 @@ bool Driver::HandleLine(std::string_view line) {
 int Driver::Run(std::istream& in) {
   int errors = 0;
   std::string line;
-  while (std::getline(in, line))
+  while (!ended() && std::getline(in, line))
     if (!HandleLine(line)) ++errors;
   return errors;
 }
@@ -143,8 +170,25 @@ Json Driver::Dispatch(const Json& command) {
   return reply;
 }
 
+Json Driver::Execute(const Json& command) {
+  const int64_t frame = engine_.frameCount;
+  Json reply = Dispatch(command);
+  MatchRecorder* recorder = MatchRecorder::Active();
+  if (recorder && reply["ok"].get<bool>() && DriverCommandActs(command["cmd"].get<std::string>()))
+    recorder->NoteDriverCommand(frame, command);
+  return reply;
+}
+
 void Driver::StepFrames(int64_t n) {
-  for (int64_t i = 0; i < n; ++i) engine_.Frame(frameStep_);
+  for (int64_t i = 0; i < n; ++i) {
+    if (ended()) {
+      cutShort_ = true;
+      return;
+    }
+    engine_.Frame(frameStep_);
+    ++framesStepped_;
+    if (afterFrame_) afterFrame_();
+  }
 }
 
 // [SECTION] Built-in commands
@@ -223,6 +267,17 @@ void Driver::AddBuiltInCommands() {
     return Value(std::move(lines));
   });
 
+  // The app going to the background or coming back, as a phone or a minimised window reports.
+  AddCommand("app_state", [](Driver&, const Json& c) {
+    std::string state;
+    Json error;
+    if (!TextField(c, "state", state, error)) return error;
+    if (state != "background" && state != "foreground")
+      return Error("'state' must be \"background\" or \"foreground\"");
+    AppState::Notify(state == "foreground");
+    return Ok();
+  });
+
   AddCommand("call", [](Driver&, const Json& c) {
     std::string target, op;
     Json error;
@@ -254,6 +309,7 @@ void Driver::AddBuiltInCommands() {
   AddCommand("ui", [](Driver& d, const Json&) { return Value(UiListing(d.engine())); });
 
   AddSceneCommands();
+  AddPlayCommands();
 
   // Served by the renderer and autoplay code, which replace these at start-up.
   for (const char* name : {"screenshot", "autoplay"}) {
@@ -310,6 +366,82 @@ void Driver::AddSceneCommands() {
     if (const auto* rb = g->GetComponent<Rigidbody>()) value["velocity"] = VecJson(rb->velocity());
     return Value(std::move(value));
   });
+}
+
+// [SECTION] Commands a player makes or hears
+
+namespace {
+
+struct NamedKey {
+  const char* name;
+  SDL_Scancode scancode;
+  SDL_Keycode keycode;
+};
+// The keys the game answers to, by the names the README's tables use. W A S D are keys by
+// position, as the window sees them.
+constexpr NamedKey kKeys[] = {
+    {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE},
+    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {"Up", SDL_SCANCODE_UP, SDLK_UP},
+    {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {"W", SDL_SCANCODE_W, SDLK_w},
+    {"A", SDL_SCANCODE_A, SDLK_a},
+    {"S", SDL_SCANCODE_S, SDLK_s},
+    {"D", SDL_SCANCODE_D, SDLK_d},
+    {"F11", SDL_SCANCODE_F11, SDLK_F11},
+};
+
+}  // namespace
+
+void Driver::AddPlayCommands() {
+  // A key goes in as the SDL event a window's keyboard gives, through the input's SDL handler,
+  // so the game sees it at the next frame exactly as a pressed key.
+  AddCommand("key", [](Driver&, const Json& c) {
+    std::string name, phase;
+    Json error;
+    if (!TextField(c, "key", name, error) || !TextField(c, "phase", phase, error)) return error;
+    if (phase != "down" && phase != "up") return Error("'phase' must be \"down\" or \"up\"");
+    const NamedKey* key = nullptr;
+    std::string known;
+    for (const NamedKey& k : kKeys) {
+      if (name == k.name) key = &k;
+      known += (known.empty() ? "" : ", ") + std::string(k.name);
+    }
+    if (!key) return Error("unknown key '" + name + "' (keys: " + known + ")");
+    SDL_Event e{};
+    e.type = phase == "down" ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.timestamp = SDL_GetTicks();
+    e.key.state = phase == "down" ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = key->scancode;
+    e.key.keysym.sym = key->keycode;
+    Input::HandleSdlEvent(e);
+    return Ok();
+  });
+
+  // The plays since the last ask, oldest first (a long gap keeps only the most recent).
+  AddCommand("sounds", [](Driver& d, const Json&) {
+    const AudioSystem& audio = d.engine().audio();
+    const auto& records = audio.records();
+    const uint64_t fresh = audio.recordCount() - std::min(d.soundsSeen_, audio.recordCount());
+    const size_t from = records.size() - size_t(std::min<uint64_t>(fresh, records.size()));
+    Json plays = Json::array();
+    for (size_t i = from; i < records.size(); ++i) {
+      const AudioPlayRecord& r = records[i];
+      plays.push_back({{"source", r.source},
+                       {"clip", r.clip},
+                       {"oneShot", r.oneShot},
+                       {"audible", r.audible},
+                       {"time", r.time}});
+    }
+    d.soundsSeen_ = audio.recordCount();
+    return Value(std::move(plays));
+  });
+
+  AddCommand("classes", [](Driver&, const Json&) { return Value(Exposure::ClassNames()); });
 }
 
 }  // namespace sk

@@ -8,15 +8,19 @@
 //   {"cmd":"ui"}   every visible UI element: path, kind, text, interactable, rect (canvas)
 //   {"cmd":"joystick","x":X,"y":Y}   {"cmd":"pointer","phase":"down|up|move","x":X,"y":Y}
 //   {"cmd":"click","path":"Canvas/..."}   {"cmd":"object","name":NAME or PATH}
+//   {"cmd":"key","key":NAME,"phase":"down|up"}   {"cmd":"sounds"}   {"cmd":"classes"}
 //   screenshot, autoplay: added by the subsystems that serve them.
 //
 // Answers: {"ok":true}, {"ok":true,"value":V} or {"ok":false,"error":"..."}; a command's "id",
 // when given, is echoed back. Lines reporting events on their own carry "event", never "ok".
-// Time passes only inside wait, frames and load, one fixed frame step at a time.
+// Time passes only inside wait, frames and load, one fixed frame step at a time. A frame limit
+// or a stop (SetFrameLimit, SetStopWhen) ends the session: the command it cuts short answers
+// with an error and no further line is read.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,11 +47,23 @@ class Driver {
   bool HandleLine(std::string_view line);
   /// Every line until the end of `in`. Returns how many lines were answered with an error.
   int Run(std::istream& in);
+  /// Runs a command object and answers it without writing the answer; a command that acted
+  /// goes into the run's recording when one is kept.
+  Json Execute(const Json& command);
   /// Writes an event line, e.g. a shot reported by autoplay during a wait.
   void Emit(Json event);
 
-  /// Runs `n` whole frames of the fixed step.
+  /// Runs `n` whole frames of the fixed step, fewer when the frame limit comes first.
   void StepFrames(int64_t n);
+  /// Ends the session after `frames` frames stepped by the driver, or once `stop` says so
+  /// (a quit asked for by the game or by Ctrl+C): the command running then is answered (with
+  /// an error when it was cut short) and no further line is read.
+  void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
+  void SetStopWhen(std::function<bool()> stop) { stopWhen_ = std::move(stop); }
+  bool limitReached() const { return framesStepped_ >= frameLimit_; }
+  bool ended() const { return limitReached() || (stopWhen_ && stopWhen_()); }
+  /// Runs after every frame the driver steps (a screenshot due at a game time).
+  void SetAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
   Engine& engine() { return engine_; }
   float frameStep() const { return frameStep_; }
 
@@ -66,11 +82,20 @@ class Driver {
   void AddBuiltInCommands();
   /// joystick, pointer and click (as a player's input would come) and object.
   void AddSceneCommands();
+  /// key (as a window's keyboard would come), sounds (the plays since the last ask) and
+  /// classes (the script classes call, get and set reach).
+  void AddPlayCommands();
 
   Engine& engine_;
   std::ostream& out_;
   float frameStep_;
   std::map<std::string, Handler, std::less<>> commands_;
+  uint64_t soundsSeen_ = 0;  // the audio record's count at the last "sounds"
+  int64_t frameLimit_ = std::numeric_limits<int64_t>::max();
+  int64_t framesStepped_ = 0;
+  bool cutShort_ = false;  // the command now running was stopped by the end of the session
+  std::function<bool()> stopWhen_;
+  std::function<void()> afterFrame_;
 };
 
 }  // namespace sk

@@ -12,7 +12,9 @@ inline constexpr float kHeadlessFrameStep = 1.f / 60.f;
 /// requested. Returns the exit code.
 int RunHeadless(AppContext& context);
 
-/// The automation driver over --drive's file or stdin; returns 0 once the input ends.
+/// The automation driver over --drive's file or stdin, until the input ends or the frames its
+/// commands step reach --frames / --seconds; a --screenshot is taken at the first of those
+/// frames whose clock reaches --at. Returns 0, or 1 when the screenshot failed or never came.
 int RunDriven(AppContext& context);
 
 }  // namespace sk

@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
   sk::OptionsResult parsed = sk::ParseOptions(argc, argv);
   if (!parsed.ok()) {
-    std::cerr << "spotkick: " << parsed.error << "\nTry 'spotkick --help'.\n";
+    // One line: the mistake, and where the options are listed.
+    std::cerr << "spotkick: " << parsed.error << " (see 'spotkick --help')\n";
     return 2;
   }
   if (parsed.options.help) {

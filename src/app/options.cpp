@@ -127,6 +127,10 @@ OptionsResult ParseOptions(int argc, const char* const* argv) {
       ok = text(o.drive);
     } else if (name == "--screenshot") {
       ok = text(o.screenshotPath);
+    } else if (name == "--record") {
+      ok = text(o.recordPath);
+    } else if (name == "--replay") {
+      ok = text(o.replayPath);
     } else if (arg.rfind("-", 0) == 0) {
       r.error = "unknown option '" + std::string(arg) + "'";
       ok = false;
@@ -141,6 +145,12 @@ OptionsResult ParseOptions(int argc, const char* const* argv) {
     r.error = "option --at needs --screenshot FILE";
   } else if (o.profileDump && !o.drive.empty()) {
     r.error = "--profile-dump and --drive cannot be combined";
+  } else if (!o.replayPath.empty() && !o.drive.empty()) {
+    r.error = "--replay plays its own recorded input and cannot be combined with --drive";
+  } else if (!o.replayPath.empty() && (o.autoplay || o.seed || !o.scene.empty())) {
+    r.error = "--replay takes the seed, scene and autoplay of its recording";
+  } else if (!o.replayPath.empty() && o.replayPath == o.recordPath) {
+    r.error = "--record and --replay cannot name the same file";
   }
   return r;
 }
@@ -151,7 +161,7 @@ std::string UsageText() {
 Spot Kick: a football penalty shoot-out against a computer opponent.
 
 Options:
-  --help                 show this text and exit
+  --help, -h             show this text and exit
   --headless             run without a window, with a fixed 1/60 s frame step
   --seconds S            stop after S seconds of game time
   --frames N             stop after N frames
@@ -164,8 +174,14 @@ Options:
   --autoplay             a built-in player plays every shot and keeper turn
   --mute                 no sound this run (a window opens no audio device)
   --screenshot FILE      save a screenshot to FILE (PNG) ...
-  --at SECONDS           ... after this much game time
+  --at SECONDS           ... once this much game time has passed (default: 0)
   --profile-dump         print the stored profile as one JSON object and exit
+  --record FILE          write the run's seed, scene, version and every input to FILE
+                         (JSON lines) when it ends
+  --replay FILE          play a recorded run again exactly, in the window or headless
+
+--seconds, --frames and --screenshot hold in --drive runs too, on the frames the
+script's commands step.
 )";
 }
 

@@ -24,6 +24,8 @@ struct AppOptions {
   std::string scene;              // empty: "Menu"
   std::string drive;              // a file of driver commands, or "-" for stdin
   std::string screenshotPath;
+  std::string recordPath;              // write this run's recording here when it ends
+  std::string replayPath;              // play this recording again
   std::optional<double> screenshotAt;  // seconds of game time
 };
 

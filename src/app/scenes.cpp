@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "ads/ads_manager.h"
 #include "app/app.h"
 #include "app/engine_test_scene.h"
 #include "content/gallery.h"
@@ -24,6 +25,7 @@ void RegisterExposures() {
   RegisterMatchExposure();
   RegisterMenuExposure();
   RegisterStadiumExposure();
+  RegisterAdsExposure();
 }
 
 }  // namespace sk

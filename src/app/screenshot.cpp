@@ -1,5 +1,7 @@
 #include "app/screenshot.h"
 
+#include <cstdio>
+
 #include "app/driver.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -38,9 +40,19 @@ bool OffscreenCapture::Capture(Engine& engine, const std::string& path, std::str
     if (!window_) return fail("no offscreen surface: " + why);
     renderer_ = CreateGameRenderer();
   }
-  renderer_->Render(engine.scenes().ActiveScene(), engine.scenes().PersistentScene());
-  if (!window_->Screenshot(path)) return fail("cannot write " + path);
+  engine.RenderScenes(*renderer_);
+  if (!window_->Screenshot(path)) {
+    // The window has logged why already.
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
   return true;
+}
+
+void ReportMissedScreenshot(const ScreenshotRequest& shot) {
+  char at[32];
+  std::snprintf(at, sizeof at, "%g", shot.at);
+  Log::Error("screenshot: the run ended before " + std::string(at) + " s; none taken");
 }
 
 void AddScreenshotCommand(Driver& driver, OffscreenCapture& capture) {

@@ -47,4 +47,7 @@ struct ScreenshotRequest {
   bool pending(double time) const { return !path.empty() && !taken && time + 1e-9 >= at; }
 };
 
+/// The one error line of a run that ended before its screenshot was due.
+void ReportMissedScreenshot(const ScreenshotRequest& shot);
+
 }  // namespace sk

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/loops.h"
+#include "app/match_recording.h"
 #include "app/screenshot.h"
 #include "platform/core/app_state.h"
 #include "platform/core/engine.h"
@@ -34,7 +35,13 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = float(double(now - last) / ticksPerSecond);
     last = now;
-    engine.Frame(std::clamp(dt, 0.f, options.maxFrameStep));
+    float step = std::clamp(dt, 0.f, options.maxFrameStep);
+    if (options.replayStep) {
+      if (options.replayDone && options.replayDone()) break;
+      step = options.replayStep();
+    }
+    if (options.noteStep) options.noteStep(step);
+    engine.Frame(step);
     ++frames;
 
     if (shot.pending(engine.time)) {
@@ -47,7 +54,7 @@ int RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& optio
     if (options.seconds >= 0 && engine.time + 1e-9 >= options.seconds) break;
   }
   if (!shot.path.empty() && !shot.taken) {
-    Log::Error("screenshot: the run ended before " + std::to_string(shot.at) + " s; none taken");
+    ReportMissedScreenshot(shot);
     exitCode = 1;
   }
   engine.SetRenderer(nullptr);  // before the window takes its GL context away
@@ -64,6 +71,14 @@ int RunWindowed(AppContext& context) {
   if (o.frames) w.frames = *o.frames;
   w.screenshotPath = o.screenshotPath;
   w.screenshotAt = o.screenshotAt.value_or(0);
+  if (RecordingPlayer* player = context.replay) {
+    w.replayStep = [player] { return player->BeforeFrame(); };
+    w.replayDone = [player] { return player->Done(); };
+  }
+  if (MatchRecorder* recorder = context.recorder) {
+    Engine* engine = &context.engine;
+    w.noteStep = [recorder, engine](float dt) { recorder->NoteFrameStep(engine->frameCount, dt); };
+  }
 
   std::string why;
   auto window = Window::Create(w.window, &why);

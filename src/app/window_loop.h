@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/device/window.h"
@@ -21,6 +22,11 @@ struct WindowLoopOptions {
   double screenshotAt = 0;
   /// A stall longer than this (a dragged window, a breakpoint) is not caught up.
   float maxFrameStep = 0.1f;
+  /// A replay's: the step of the next frame (its recorded input fed), and whether it is over.
+  std::function<float()> replayStep;
+  std::function<bool()> replayDone;
+  /// A recording's: each frame's step before it runs.
+  std::function<void(float)> noteStep;
 };
 
 /// Runs the engine in `window` until it closes, a quit is requested or the run is over, and

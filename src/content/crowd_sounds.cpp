@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/random.h"
 #include "platform/audio/synth.h"
+#include "platform/core/random.h"
 
 namespace sk::content {
 
@@ -18,11 +18,7 @@ constexpr int kRate = synth::kSampleRate / 2;
 constexpr float kBedLevel = 0.32f, kEdge = 0.6f;
 
 AudioClipPtr Blank(const std::string& name, float seconds) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->sampleRate = kRate;
-  c->samples.assign(size_t(seconds * float(kRate)), 0.f);
-  return c;
+  return synth::Silence(name, seconds, kRate);
 }
 
 /// Band-limited noise, `gain` times a shape of time (0..1 over the clip).
@@ -62,7 +58,7 @@ float Swell(float t, float len, float peakAt, float width) {
 
 /// Clamps without normalising: the bed keeps the same level in every clip.
 void Clamp(AudioClip& c) {
-  for (float& s : c.samples) s = s > 0.95f ? 0.95f : s < -0.95f ? -0.95f : s;
+  synth::Clamp(c, 0.95f);
 }
 
 AudioClipPtr Murmur() {

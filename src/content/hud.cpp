@@ -181,6 +181,25 @@ HudParts BuildHud(Scene& scene, MatchMode mode, int language) {
   director.test = mode == MatchMode::Test;
   hud.director = Ref<MatchHud>(director);
 
+  // canvas:4 — a shot's moment: the banner across the middle and, top left, the replay's mark
+  // with its skip hint. Under the curtain, which closes over both.
+  GameObject& moment = UiNode(scene, "Moment", c, kStretch, {0, 0}, {0, 0});
+  hud.moment = Ref<GameObject>(moment);
+  GameObject& banner = UiNode(scene, "Banner", &moment.transform(), kCenter, {0, 170}, {1100, 230});
+  AddPanel(banner, Color(0.05f, 0.1f, 0.2f, 0.8f));
+  hud.bannerText = Ref<Text>(AddTextChild(scene, banner, w.goal, 168, kGold));
+  banner.SetActive(false);
+  hud.banner = Ref<GameObject>(banner);
+  GameObject& mark =
+      UiNode(scene, "ReplayMark", &moment.transform(), kTopLeft, {36, -200}, {420, 150});
+  GameObject& markBox = UiNode(scene, "Mark", &mark.transform(), kTop, {0, 0}, {420, 96});
+  AddPanel(markBox, Color::Hex(0xe63946));
+  AddTextChild(scene, markBox, w.replay, 58, Color::White());
+  GameObject& skip = UiNode(scene, "Skip", &mark.transform(), kBottom, {0, 0}, {420, 50});
+  AddTextChild(scene, skip, w.skipReplay, 30, Color(1, 1, 1, 0.9f), false);
+  mark.SetActive(false);
+  hud.replayMark = Ref<GameObject>(mark);
+
   // Last: the curtain. The penalty match opens on its intro camera, so its curtain starts
   // hidden and clear; every other match opens by fading it out.
   GameObject& curtain = UiNode(scene, "Curtain", c, kStretch, {0, 0}, {0, 0});

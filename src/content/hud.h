@@ -20,6 +20,10 @@ class GameObject;
 class Scene;
 }  // namespace sk
 
+namespace sk {
+class Text;
+}  // namespace sk
+
 namespace sk::content {
 
 struct HudParts {
@@ -29,6 +33,9 @@ struct HudParts {
   Ref<Joystick> joystick;
   Ref<Button> shootButton, pauseButtonButton, pauseYes, pauseNo, connectionClose;
   Ref<MatchHud> director;
+  // canvas:4, under the curtain: the banner of a shot's moment and the instant replay's mark.
+  Ref<GameObject> moment, banner, replayMark;
+  Ref<Text> bannerText;
 };
 
 /// Builds the HUD canvas; `language` picks the words of the hints and the pause question.

@@ -24,7 +24,12 @@ HudWords Gather(int language) {
           w("match.aim"),
           w("match.curve"),
           w("match.shoot"),
-          w("opponent")};
+          w("opponent"),
+          w("match.goal"),
+          w("match.saved"),
+          w("match.missed"),
+          w("match.replay"),
+          w("match.skipReplay")};
 }
 
 }  // namespace

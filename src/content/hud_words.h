@@ -21,6 +21,12 @@ struct HudWords {
   const char* shoot;
   /// The opponent's name where no handle is drawn (training), on the strip and the result.
   const char* opponent;
+  // The banner of a shot's moment, and the mark and skip hint of its instant replay.
+  const char* goal;
+  const char* saved;
+  const char* missed;
+  const char* replay;
+  const char* skipReplay;
 };
 
 /// The words for a language index; an index outside 0-5 reads as English.

@@ -33,7 +33,7 @@ void IntroFlyover::Pose(float t, Vec3& position, Quat& rotation) const {
     rotation = transform().rotation();
     return;
   }
-  t = std::clamp(t, keys.front().time, keys.back().time);
+  t = still ? keys.back().time : std::clamp(t, keys.front().time, keys.back().time);
   size_t i = 0;
   while (i + 2 < keys.size() && t > keys[i + 1].time) ++i;
   const size_t n = keys.size();

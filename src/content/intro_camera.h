@@ -18,6 +18,9 @@ class IntroFlyover : public Behaviour {
     Vec3 lookAt;
   };
   std::vector<Key> keys;
+  /// For players who feel unwell with camera flights: the whole intro holds the last key's
+  /// still shot, behind the striker, while the players walk in.
+  bool still = false;
 
   void OnEnable() override;
   void LateUpdate() override;

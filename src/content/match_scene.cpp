@@ -14,11 +14,13 @@
 #include "actors/ball.h"
 #include "actors/footballer.h"
 #include "actors/goal_keeper.h"
+#include "content/advert_overlay.h"
 #include "content/ambience.h"
 #include "content/avatars.h"
 #include "content/figures.h"
 #include "content/goal_net.h"
 #include "content/handles.h"
+#include "content/hud_words.h"
 #include "content/intro_camera.h"
 #include "content/meshes.h"
 #include "content/outfits.h"
@@ -27,6 +29,7 @@
 #include "content/stadium.h"
 #include "content/textures.h"
 #include "content/words.h"
+#include "match/match_moment.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
 #include "match/pitch.h"
@@ -274,6 +277,13 @@ void WireFootballer(MatchScene& m) {
 void WireGoalKeeper(MatchScene& m) {
   auto& k = m.keeper->AddComponent<GoalKeeper>();
   k.goalSides = m.goal.keeperMarks;
+  // The gamepad's aim while keeping goal: a ring facing the camera behind the goal.
+  GameObject& marker = m.keeper->scene()->CreateObject("PadAimMarker");
+  static MeshPtr quad = QuadMesh(0.7f, 0.7f);
+  AddMesh(marker, quad,
+          TransparentMaterial(RingSprite()->texture, Color::Hex(0xffc72c), "PadAimMarker"));
+  marker.SetActive(false);
+  k.padMarker = Ref<Transform>(marker.transform());
   k.startPos = kKeeperPos;
   k.startRot = Vec3(0);
   for (BoxCollider* box : m.keeper->GetComponentsInChildren<BoxCollider>(true))
@@ -281,13 +291,18 @@ void WireGoalKeeper(MatchScene& m) {
       box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
 }
 
-/// The keyboard's way to the HUD: Space holds the shoot button, Escape presses pause, the
-/// arrows and WASD move the aim stick, and Enter presses the focused button.
+/// The text size of the "largeText" setting, over the designed sizes.
+constexpr float kLargeTextScale = 1.25f;
+
+/// The keyboard's and the gamepad's way to the HUD: Space (A) holds the shoot button, Escape
+/// (Start) presses pause, the arrows and WASD (the left stick) move the aim stick, the
+/// shoulders and the right stick move the curve, and Enter (A) presses the focused button.
 void WireKeys(MatchScene& m) {
   EventSystem& events = Engine::Get().events();
   events.SetShortcut(Shortcut::Shoot, m.hud.shootButton);
   events.SetShortcut(Shortcut::Pause, m.hud.pauseButtonButton);
   events.SetJoystickShortcut(m.hud.joystick);
+  events.SetSliderShortcut(m.hud.curveSlider);
   events.SetFocus(nullptr);
   // One pointer (a mouse) must be able to aim and then press the shoot button, as the keys
   // can: the stick stays where it is left, and each turn set-up centres it.
@@ -365,6 +380,25 @@ void WireOffline(MatchScene& m) {
   WireKeys(m);
 }
 
+/// The moment of each shot: added after the actors' scripts, so it reads their poses after
+/// they have moved for the frame.
+void WireMoment(MatchScene& m, int language) {
+  if (!m.hud.moment) return;
+  const HudWords& w = WordsFor(language);
+  MatchMoment& moment = m.hud.moment->AddComponent<MatchMoment>();
+  moment.banner = m.hud.banner;
+  moment.bannerText = m.hud.bannerText;
+  moment.replayMark = m.hud.replayMark;
+  moment.crowdAS = m.momentCrowd;
+  moment.sideCamera = m.replaySide;
+  moment.netCamera = m.replayNet;
+  moment.roarClip = Sounds().roar;
+  moment.groanClip = Sounds().groan;
+  moment.goalWord = w.goal;
+  moment.savedWord = w.saved;
+  moment.missedWord = w.missed;
+}
+
 AudioSource& AudioChild(Scene& scene, Transform& parent, const char* name, AudioClipPtr clip,
                         float volume = 1) {
   GameObject& g = Obj(scene, name, &parent);
@@ -398,12 +432,15 @@ const std::vector<FreekickSpot>& FreekickSpots() {
 
 MatchScene BuildMatchScene(Scene& scene) {
   MatchScene m;
+  // The player's text size holds for every word the scene shows.
+  Text::SetGlobalScale(match_profile::LargeText() ? kLargeTextScale : 1.f);
   // A scene of another name is built as training.
   m.mode = ModeOf(scene.name());
   if (m.mode == MatchMode::None) m.mode = MatchMode::Training;
   const MatchMode mode = m.mode;
   const bool penalty = mode == MatchMode::Penalty, freekick = mode == MatchMode::Freekick;
 
+  AddAdsManager(scene);
   BuildStadium(scene);
   m.goal = BuildGoal(scene);
   BuildGoalNet(scene, *m.goal.root);
@@ -434,6 +471,7 @@ MatchScene BuildMatchScene(Scene& scene) {
   introCam.backgroundColor = scene.renderSettings.skyColor;
   auto& fly = intro.AddComponent<IntroFlyover>();
   fly.keys = IntroFlyover::PenaltyPath();
+  fly.still = match_profile::ReducedMotion();
   intro.transform().SetPosition(fly.keys.front().position);
   intro.SetActive(penalty);
   m.animCam = Ref<GameObject>(intro);
@@ -452,6 +490,8 @@ MatchScene BuildMatchScene(Scene& scene) {
       Ref<AudioSource>(AudioChild(scene, audio.transform(), "CrowdCheer", s.cheer, mix::kCheer));
   m.whistle =
       Ref<AudioSource>(AudioChild(scene, audio.transform(), "Whistle", s.whistle, mix::kWhistle));
+  m.momentCrowd =
+      Ref<AudioSource>(AudioChild(scene, audio.transform(), "MomentCrowd", s.roar, mix::kMoment));
 
   // The striker: on its run-up spot, or at the start of the walk-in in the penalty match.
   GameObject& striker = BuildFigure(scene, "Striker", nullptr, FigureRole::Striker);
@@ -522,9 +562,30 @@ MatchScene BuildMatchScene(Scene& scene) {
   m.matchResult = m.result.root;
 
   WireBall(m);
+  // Last of the roots: the instant replay's cameras, switched on only while a replay picture is
+  // drawn: one beside the goal, level with the six-yard box, as a broadcast's; one in the back
+  // of the net.
+  auto replayCamera = [&](const char* name, Vec3 at, float fov) -> Camera& {
+    GameObject& g = scene.CreateObject(name);
+    g.transform().SetPosition(at);
+    auto& c = g.AddComponent<Camera>();
+    c.depth = 50;
+    c.fieldOfView = fov;
+    c.nearClipPlane = 0.1f;
+    c.farClipPlane = 400;
+    c.backgroundColor = scene.renderSettings.skyColor;
+    g.SetActive(false);
+    return c;
+  };
+  m.replaySide =
+      Ref<Camera>(replayCamera("ReplaySideCamera", Vec3(-15.f, 2.6f, kGoalLineZ + 5.5f), 40));
+  m.replayNet = Ref<Camera>(
+      replayCamera("ReplayNetCamera", Vec3(0.6f, 1.1f, kGoalLineZ - kNetDepth + 0.25f), 70));
+
   WireFootballer(m);
   WireGoalKeeper(m);
   WireOffline(m);
+  WireMoment(m, language);
   return m;
 }
 

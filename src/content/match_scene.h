@@ -3,7 +3,7 @@
 //
 // Root objects, in order: Stadium, Goal, Main Camera (camera, music, Offline), AnimCam, Audio,
 // Striker, Keeper, Ball, BallDots, GloveMarker, FruitSpawnPositions, FreekickPositions
-// ("Freekick" only), Canvas (the HUD), MatchResult.
+// ("Freekick" only), Canvas (the HUD), MatchResult, ReplaySideCamera, ReplayNetCamera.
 #pragma once
 
 #include <vector>
@@ -18,6 +18,7 @@
 
 namespace sk {
 class Animator;
+class Camera;
 class GameObject;
 class Rigidbody;
 class Scene;
@@ -36,6 +37,8 @@ struct MatchScene {
   Ref<Rigidbody> ballRb;
   Ref<Animator> strikerAnimator;
   Ref<AudioSource> penaltySound, announcer, startSound, firstPenalty, crowdCheer, whistle;
+  Ref<AudioSource> momentCrowd;       // the roar or groan of a shot's moment
+  Ref<Camera> replaySide, replayNet;  // the instant replay's, inactive between its pictures
   std::vector<Prefab> fruits;
   GoalParts goal;
   HudParts hud;

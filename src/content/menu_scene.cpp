@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "content/advert_overlay.h"
 #include "content/avatars.h"
 #include "content/figures.h"
 #include "content/hair.h"
@@ -802,6 +803,7 @@ AudioSource& Sound(Scene& scene, Transform* parent, const char* name, AudioClipP
 
 MenuScene BuildMenuScene(Scene& scene) {
   MenuScene out;
+  AddAdsManager(scene);
   scene.renderSettings.fog = false;
   scene.renderSettings.ambientLight = Color(0.5f, 0.52f, 0.6f, 1);
   scene.renderSettings.sunDirection = Vec3(0.35f, -0.8f, 0.6f);

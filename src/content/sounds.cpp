@@ -12,14 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
+#include "content/voice_data.h"
 #include "platform/audio/synth.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-
-#ifndef SPOTKICK_VOICES_DIR
-#define SPOTKICK_VOICES_DIR ""
-#endif
 
 namespace sk::content {
 
@@ -30,125 +28,47 @@ constexpr int kRate = synth::kSampleRate;
 
 // [SECTION] Sample helpers
 
-// std::fmax and std::fmin, inline: the library calls cost more than the sample they clamp.
-// They give the same result for any input but NaN, which no sound makes.
-float Max(float a, float b) {
-  return a > b ? a : b;
-}
-float Min(float a, float b) {
-  return a < b ? a : b;
-}
-// A phase's fraction of a cycle; it is already one unless a step carried it past the next.
-template <class T>
-T Wrap(T phase) {
-  return phase >= 0 && phase < 1 ? phase : phase - std::floor(phase);
-}
-
 // Hits keep the full rate for their clicks; the crowd, the cheer and the music have nothing
 // above a few kilohertz, so they are made at half the rate (the mixer resamples).
 constexpr int kAmbientRate = kRate / 2;
 
-AudioClipPtr Blank(const std::string& name, float seconds, int rate = kRate) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->sampleRate = rate;
-  c->samples.assign(size_t(seconds * float(rate)), 0.f);
-  return c;
-}
+using synth::Envelope;
+using synth::Wave;
 
-// Attack, decay to a sustain level, release at the end; seconds, like synth::Envelope.
-struct Env {
-  float attack = 0.005f, decay = 0.05f, sustain = 0.7f, release = 0.08f;
-};
-float EnvAt(const Env& e, float t, float length) {
-  if (t < e.attack) return t / e.attack;
-  float level = t < e.attack + e.decay ? 1 - (1 - e.sustain) * (t - e.attack) / e.decay : e.sustain;
-  float untilEnd = length - t;
-  if (untilEnd < e.release) level *= Max(untilEnd, 0.f) / e.release;
-  return level;
-}
-
-enum class Wave { Sine, Square, Triangle, Saw };
-float WaveAt(Wave w, float phase) {  // phase in [0, 1)
-  switch (w) {
-    case Wave::Sine:
-      return std::sin(kTwoPi * phase);
-    case Wave::Square:
-      return phase < 0.5f ? 1.f : -1.f;
-    case Wave::Triangle:
-      return 4 * std::fabs(phase - 0.5f) - 1;
-    case Wave::Saw:
-      return 2 * phase - 1;
-  }
-  return 0;
-}
-
-// Adds a tone sweeping evenly in pitch from `hz` to `toHz`, starting `start` seconds in.
+// A tone sweeping evenly in pitch from `hz` to `toHz`, `start` seconds into the clip.
 void AddTone(AudioClip& c, float start, float seconds, float hz, float toHz, Wave wave,
-             float amplitude, const Env& env) {
-  const float rate = float(c.sampleRate);
-  const size_t from = size_t(start * rate), n = size_t(seconds * rate);
-  const double ratio = n > 1 ? std::pow(double(toHz) / double(hz), 1.0 / double(n - 1)) : 1.0;
-  double step = double(hz) / double(rate), phase = 0;
-  for (size_t i = 0; i < n && from + i < c.samples.size(); ++i) {
-    float t = float(i) / rate;
-    c.samples[from + i] += amplitude * EnvAt(env, t, seconds) * WaveAt(wave, float(phase));
-    phase += step;
-    phase = Wrap(phase);
-    step *= ratio;
-  }
+             float amplitude, const Envelope& env) {
+  synth::AddTone(c, start,
+                 {.hz = hz,
+                  .toHz = toHz,
+                  .seconds = seconds,
+                  .wave = wave,
+                  .amplitude = amplitude,
+                  .envelope = env});
 }
 
-// Adds a decaying sine partial (a struck object's mode), by a rotating phasor.
-void AddPartial(AudioClip& c, float hz, float amplitude, float decaySeconds, float start = 0) {
-  const double rate = double(c.sampleRate);
-  const size_t from = size_t(double(start) * rate);
-  const double w = double(kTwoPi) * double(hz) / rate,
-               k = std::exp(-1.0 / (double(decaySeconds) * rate));
-  const double cr = std::cos(w) * k, ci = std::sin(w) * k;
-  double re = 0, im = double(amplitude);  // starts at sin(0) = 0, rising
-  for (size_t i = from; i < c.samples.size(); ++i) {
-    c.samples[i] += float(re);
-    double nr = re * cr - im * ci;
-    im = re * ci + im * cr;
-    re = nr;
-  }
-}
-
-// Adds band-limited noise whose peak is `amplitude`, shaped by `env`.
+// Noise band-limited to `lowHz`..`highHz` (0 leaves a side open) whose peak is `amplitude`.
 void AddNoise(AudioClip& c, float start, float seconds, uint64_t seed, float lowHz, float highHz,
-              float amplitude, const Env& env) {
-  AudioClip n;
-  n.sampleRate = c.sampleRate;
-  n.samples.resize(size_t(seconds * float(c.sampleRate)));
-  uint64_t x = seed * 0x9e3779b97f4a7c15ull + 1;
-  for (float& v : n.samples) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    v = float(double(x >> 11) / double(1ull << 53)) * 2 - 1;
-  }
-  if (lowHz > 0 && highHz > 0) {
-    synth::BandPass(n, lowHz, highHz);
-  } else {
-    if (lowHz > 0) synth::HighPass(n, lowHz);
-    if (highHz > 0) synth::LowPass(n, highHz);
-  }
-  synth::Normalize(n, amplitude);
-  const size_t from = size_t(start * float(c.sampleRate));
-  for (size_t i = 0; i < n.samples.size() && from + i < c.samples.size(); ++i)
-    c.samples[from + i] += n.samples[i] * EnvAt(env, float(i) / float(c.sampleRate), seconds);
+              float amplitude, const Envelope& env) {
+  synth::AddNoise(c, start,
+                  {.seconds = seconds,
+                   .seed = seed,
+                   .lowPassHz = highHz,
+                   .highPassHz = lowHz,
+                   .amplitude = amplitude,
+                   .envelope = env});
 }
 
+// Clamped to full scale, then brought to `peak`.
 void Finish(AudioClip& c, float peak) {
-  for (float& s : c.samples) s = Max(-1.f, Min(1.f, s));
+  synth::Clamp(c);
   synth::Normalize(c, peak);
 }
 
 // [SECTION] Hits and whistles
 
 AudioClipPtr MakeKick() {
-  auto c = Blank("Kick", 0.35f);
+  auto c = synth::Silence("Kick", 0.35f);
   // The boot's thump: a fast downward sweep with a sharp decay, then the leather's slap and
   // the lace click on top.
   AddTone(*c, 0, 0.22f, 170, 48, Wave::Sine, 0.9f, {0.001f, 0.08f, 0.15f, 0.1f});
@@ -159,24 +79,24 @@ AudioClipPtr MakeKick() {
 }
 
 AudioClipPtr MakePost() {
-  auto c = Blank("Post", 1.3f);
+  auto c = synth::Silence("Post", 1.3f);
   // Aluminium rings in a few inharmonic modes that die away at different rates.
   const float modes[][3] = {{523, 0.5f, 0.9f},
                             {1397, 0.35f, 0.55f},
                             {2614, 0.22f, 0.35f},
                             {3931, 0.14f, 0.22f},
                             {5210, 0.08f, 0.12f}};
-  for (auto& m : modes) AddPartial(*c, m[0], m[1], m[2]);
+  for (auto& m : modes) synth::AddPartial(*c, m[0], m[1], m[2]);
   AddNoise(*c, 0, 0.05f, 9, 800, 6000, 0.7f, {0.0005f, 0.015f, 0.2f, 0.03f});
   Finish(*c, 0.9f);
   return c;
 }
 
 AudioClipPtr MakeBoard() {
-  auto c = Blank("Board", 0.45f);
+  auto c = synth::Silence("Board", 0.45f);
   // A hollow panel: a low boom, a mid knock and a short rattle.
-  AddPartial(*c, 110, 0.7f, 0.09f);
-  AddPartial(*c, 235, 0.45f, 0.06f);
+  synth::AddPartial(*c, 110, 0.7f, 0.09f);
+  synth::AddPartial(*c, 235, 0.45f, 0.06f);
   AddNoise(*c, 0, 0.12f, 12, 150, 1200, 0.7f, {0.001f, 0.03f, 0.3f, 0.08f});
   AddNoise(*c, 0.03f, 0.2f, 13, 1500, 5000, 0.1f, {0.005f, 0.05f, 0.3f, 0.14f});
   Finish(*c, 0.9f);
@@ -188,7 +108,7 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
                      uint64_t seed, int rate = kRate) {
   float total = 0;
   for (auto& [start, length] : blasts) total = std::fmax(total, start + length);
-  auto c = Blank(name, total + 0.05f, rate);
+  auto c = synth::Silence(name, total + 0.05f, rate);
   const float fr = float(rate);
   for (auto& [start, length] : blasts) {
     const size_t from = size_t(start * fr), n = size_t(length * fr);
@@ -197,8 +117,8 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
       float t = float(i) / fr;
       float warble = std::sin(kTwoPi * 31.f * t);
       phase += (2950.f + 180.f * warble) / fr;
-      phase = Wrap(phase);
-      float env = Min(1.f, t / 0.015f) * Min(1.f, (length - t) / 0.04f);
+      phase -= std::floor(phase);
+      float env = std::min(1.f, t / 0.015f) * std::min(1.f, (length - t) / 0.04f);
       float am = 0.75f + 0.25f * warble;
       c->samples[from + i] +=
           env * am * (0.8f * std::sin(kTwoPi * phase) + 0.12f * std::sin(2 * kTwoPi * phase));
@@ -218,7 +138,7 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
 AudioClipPtr MakeMurmur(int take) {
   const float seconds = 5.f, blend = 0.5f;
   const uint64_t seed = 100 + uint64_t(take) * 17;
-  auto raw = Blank("murmur", seconds + blend, kAmbientRate);
+  auto raw = synth::Silence("murmur", seconds + blend, kAmbientRate);
   AddNoise(*raw, 0, seconds + blend, seed, 180, 1400, 0.8f, {0.0001f, 0.0001f, 1.f, 0.0001f});
   Random r(seed);
   // Slow swells: a few sines at unrelated rates, worked out once per block of samples.
@@ -235,15 +155,15 @@ AudioClipPtr MakeMurmur(int take) {
     for (size_t i = b; i < std::min(b + kBlock, raw->samples.size()); ++i) raw->samples[i] *= swell;
   }
   // Shouts here and there: short vowel-like buzzes, softened.
-  auto shouts = Blank("shouts", seconds + blend, kAmbientRate);
+  auto shouts = synth::Silence("shouts", seconds + blend, kAmbientRate);
   for (int v = 0; v < 9; ++v) {
     float hz = r.Range(180.f, 420.f), len = r.Range(0.25f, 0.7f);
     AddTone(*shouts, r.Range(0.f, seconds), len, hz, hz * r.Range(0.8f, 1.3f), Wave::Saw, 0.07f,
             {0.06f, 0.1f, 0.7f, 0.15f});
   }
   synth::LowPass(*shouts, 1100);
-  for (size_t i = 0; i < raw->samples.size(); ++i) raw->samples[i] += shouts->samples[i];
-  auto c = Blank("Crowd" + std::to_string(take), seconds, kAmbientRate);
+  synth::AddClip(*raw, *shouts);
+  auto c = synth::Silence("Crowd" + std::to_string(take), seconds, kAmbientRate);
   const size_t n = c->samples.size(), b = size_t(blend * float(kAmbientRate));
   for (size_t i = 0; i < n; ++i) c->samples[i] = raw->samples[i];
   for (size_t i = 0; i < b; ++i) {
@@ -255,7 +175,7 @@ AudioClipPtr MakeMurmur(int take) {
 }
 
 AudioClipPtr MakeCheer() {
-  auto c = Blank("Cheer", 4.5f, kAmbientRate);
+  auto c = synth::Silence("Cheer", 4.5f, kAmbientRate);
   AddNoise(*c, 0, 4.5f, 211, 250, 3200, 0.8f, {0.35f, 0.6f, 0.75f, 1.8f});
   Random r(212);
   // Whistles and screams over the roar.
@@ -264,23 +184,53 @@ AudioClipPtr MakeCheer() {
     AddTone(*c, r.Range(0.2f, 3.0f), r.Range(0.2f, 0.6f), hz, hz * r.Range(0.85f, 1.2f), Wave::Sine,
             0.06f, {0.03f, 0.05f, 0.8f, 0.1f});
   }
-  auto shouts = Blank("shouts", 4.5f, kAmbientRate);
+  auto shouts = synth::Silence("shouts", 4.5f, kAmbientRate);
   for (int k = 0; k < 12; ++k) {
     float hz = r.Range(250.f, 600.f);
     AddTone(*shouts, r.Range(0.1f, 2.8f), r.Range(0.4f, 1.0f), hz, hz * 1.3f, Wave::Saw, 0.06f,
             {0.08f, 0.1f, 0.7f, 0.3f});
   }
   synth::LowPass(*shouts, 1600);
-  for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] += shouts->samples[i];
+  synth::AddClip(*c, *shouts);
   Finish(*c, 0.85f);
+  return c;
+}
+
+// The roar of a goal: a short burst of the crowd rising and falling back.
+AudioClipPtr MakeRoar() {
+  auto c = synth::Silence("Roar", 2.6f, kAmbientRate);
+  AddNoise(*c, 0, 2.6f, 221, 220, 3000, 0.85f, {0.12f, 0.5f, 0.7f, 1.2f});
+  Random r(222);
+  for (int k = 0; k < 8; ++k) {
+    float hz = r.Range(300.f, 650.f);
+    AddTone(*c, r.Range(0.05f, 1.2f), r.Range(0.4f, 0.9f), hz, hz * 1.25f, Wave::Saw, 0.05f,
+            {0.06f, 0.1f, 0.7f, 0.3f});
+  }
+  Finish(*c, 0.85f);
+  return c;
+}
+
+// The groan of a save or a miss: many voices sinking together, under a dull murmur.
+AudioClipPtr MakeGroan() {
+  auto c = synth::Silence("Groan", 1.9f, kAmbientRate);
+  AddNoise(*c, 0, 1.9f, 231, 120, 900, 0.5f, {0.08f, 0.4f, 0.6f, 1.0f});
+  auto voices = synth::Silence("voices", 1.9f, kAmbientRate);
+  Random r(232);
+  for (int k = 0; k < 14; ++k) {
+    float hz = r.Range(170.f, 320.f);
+    AddTone(*voices, r.Range(0.f, 0.15f), r.Range(1.2f, 1.7f), hz, hz * 0.62f, Wave::Saw, 0.07f,
+            {0.1f, 0.3f, 0.75f, 0.6f});
+  }
+  synth::LowPass(*voices, 900);
+  synth::AddClip(*c, *voices);
+  Finish(*c, 0.8f);
   return c;
 }
 
 AudioClipPtr MakeStart() {
   auto whistle = Whistle("whistle", {{0.0f, 0.25f}, {0.4f, 1.1f}}, 301, kAmbientRate);
-  auto c = Blank("Start", 3.0f, kAmbientRate);
-  for (size_t i = 0; i < whistle->samples.size() && i < c->samples.size(); ++i)
-    c->samples[i] += whistle->samples[i];
+  auto c = synth::Silence("Start", 3.0f, kAmbientRate);
+  synth::AddClip(*c, *whistle);
   AddNoise(*c, 0.5f, 2.4f, 302, 250, 2800, 0.45f, {0.6f, 0.4f, 0.7f, 1.0f});
   Finish(*c, 0.85f);
   return c;
@@ -289,7 +239,7 @@ AudioClipPtr MakeStart() {
 // A light four-bar loop: bass on the beat, a plucked chord on the off-beat, a soft hat.
 AudioClipPtr MakeMusic() {
   const float bar = 2.f;
-  auto c = Blank("Music", bar * 4, kAmbientRate);
+  auto c = synth::Silence("Music", bar * 4, kAmbientRate);
   const float roots[4] = {98.f, 130.8f, 110.f, 146.8f};  // G, C, A, D
   for (int b = 0; b < 4; ++b) {
     for (int beat = 0; beat < 4; ++beat) {
@@ -310,7 +260,7 @@ AudioClipPtr MakeMusic() {
 // [SECTION] The announcer
 
 struct Line {
-  const char* file;  // WAV rendered at build time, in the voices folder
+  const char* file;  // WAV rendered at build time and embedded
   const char* name;  // clip name
   float pitchHz;     // the stand-in's voice
   int syllables;     // the stand-in's rhythm
@@ -322,7 +272,7 @@ struct Line {
 AudioClipPtr StandIn(const Line& line) {
   const float syllable = line.excited ? 0.32f : 0.22f;
   const float seconds = syllable * float(line.syllables) + 0.4f;
-  auto c = Blank(line.name, seconds, kAmbientRate);
+  auto c = synth::Silence(line.name, seconds, kAmbientRate);
   Random r(uint64_t(line.pitchHz * 10) + uint64_t(line.syllables));
   for (int s = 0; s < line.syllables; ++s) {
     bool last = s + 1 == line.syllables;
@@ -339,17 +289,21 @@ AudioClipPtr StandIn(const Line& line) {
   return c;
 }
 
+// The line from `dir` when given, else the copy embedded in the binary, else the stand-in.
 AudioClipPtr Spoken(const Line& line, const std::string& dir) {
-  namespace fs = std::filesystem;
-  const fs::path path = fs::path(dir) / line.file;
-  std::error_code ec;
-  if (!dir.empty() && fs::exists(path, ec)) {
-    if (AudioClipPtr clip = synth::LoadWav(path.string(), line.name)) {
-      synth::Normalize(*clip, 0.9f);
-      return clip;
-    }
+  AudioClipPtr clip;
+  if (!dir.empty()) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(dir) / line.file;
+    std::error_code ec;
+    if (fs::exists(path, ec)) clip = synth::LoadWav(path.string(), line.name);
+  } else {
+    for (const EmbeddedFile& f : EmbeddedVoices())
+      if (std::string_view(f.name) == line.file) clip = synth::LoadWavMemory(f.bytes, line.name);
   }
-  return StandIn(line);
+  if (!clip) return StandIn(line);
+  synth::Normalize(*clip, 0.9f);
+  return clip;
 }
 
 const Line kNormalGoal{"normal_goal.wav", "NormalGoal", 170, 3, true};
@@ -362,9 +316,13 @@ const Line* const kLines[] = {&kNormalGoal, &kAwesome1, &kAwesome2, &kFirstPenal
 }  // namespace
 
 std::string VoicesDirectory() {
-  // A packaged game may point at its own copy of the lines.
+  // A player or a packager may swap in their own recordings of the lines.
   if (const char* dir = std::getenv("SPOTKICK_VOICES_DIR"); dir && *dir) return dir;
-  return SPOTKICK_VOICES_DIR;
+  return {};
+}
+
+int EmbeddedLineCount() {
+  return int(EmbeddedVoices().size());
 }
 
 AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir) {
@@ -410,12 +368,20 @@ AudioClipPtr CheerSound() {
   static const AudioClipPtr c = MakeCheer();
   return c;
 }
+AudioClipPtr RoarSound() {
+  static const AudioClipPtr c = MakeRoar();
+  return c;
+}
+AudioClipPtr GroanSound() {
+  static const AudioClipPtr c = MakeGroan();
+  return c;
+}
 AudioClipPtr ButtonClickSound() {
-  static const AudioClipPtr c = [] {
-    auto clip = Blank("Click", 0.05f);
-    AddTone(*clip, 0, 0.05f, 1250, 900, Wave::Triangle, 0.6f, {0.001f, 0.02f, 0.3f, 0.02f});
-    return clip;
-  }();
+  static const AudioClipPtr c = synth::Sweep("Click", 1250, 900,
+                                             {.seconds = 0.05f,
+                                              .wave = Wave::Triangle,
+                                              .amplitude = 0.6f,
+                                              .envelope = {0.001f, 0.02f, 0.3f, 0.02f}});
   return c;
 }
 
@@ -432,6 +398,8 @@ const MatchSounds& Sounds() {
     s.board = BoardSound();
     s.whistle = WhistleSound();
     s.cheer = CheerSound();
+    s.roar = RoarSound();
+    s.groan = GroanSound();
     s.penalty = PenaltyWhistleSound();
     s.start = StartSound();
     s.firstPenalty = FirstPenaltyLine();
@@ -441,6 +409,12 @@ const MatchSounds& Sounds() {
     s.music = MusicLoop();
     s.crowd = CrowdMurmurs();
     s.penaltyLine = PenaltyLine();
+    int spoken = 0;
+    for (const AudioClipPtr& line :
+         {s.firstPenalty, s.normalGoal, s.awesomeGoal1, s.awesomeGoal2, s.penaltyLine})
+      spoken += line && IsSpokenLine(*line) ? 1 : 0;
+    Log::Info("announcer: " + std::to_string(spoken) + " of 5 lines spoken, " +
+              std::to_string(5 - spoken) + " stand-ins");
     return s;
   }();
   return all;

@@ -30,6 +30,9 @@ AudioClipPtr StartSound();
 const std::vector<AudioClipPtr>& CrowdMurmurs();
 /// The crowd's cheer for a goal.
 AudioClipPtr CheerSound();
+/// The crowd at a shot's moment: a short roar for a goal, a groan for a save or a miss.
+AudioClipPtr RoarSound();
+AudioClipPtr GroanSound();
 /// A menu button's click.
 AudioClipPtr ButtonClickSound();
 
@@ -47,9 +50,10 @@ AudioClipPtr FirstPenaltyLine();
 AudioClipPtr PenaltyLine();
 
 /// The announcer's lines by name: "NormalGoal", "AwesomeGoal1", "AwesomeGoal2",
-/// "FirstPenalty", "Penalty". Loads the line's WAV from `voicesDir`, or makes the stand-in
-/// when the file is missing or unreadable; null for an unknown name. Not cached.
-AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir);
+/// "FirstPenalty", "Penalty". Loads the line's WAV from `voicesDir`, or with an empty folder
+/// the copy embedded in the binary; makes the stand-in when there is no such file or it is
+/// unreadable; null for an unknown name. Not cached.
+AudioClipPtr LoadAnnouncerLine(const std::string& line, const std::string& voicesDir = {});
 
 /// The match's mix: the volume of each source, used where the builders make them. The crowd
 /// and the music are a low, steady bed; the kick, the woodwork and the whistles ring out over
@@ -63,6 +67,7 @@ inline constexpr float kWhistle = 0.7f;
 inline constexpr float kPenaltyWhistle = 0.6f;
 inline constexpr float kStart = 0.8f;
 inline constexpr float kCheer = 0.5f;
+inline constexpr float kMoment = 0.55f;
 inline constexpr float kAnnouncer = 1.0f;
 inline constexpr float kCrowd = 0.6f;
 inline constexpr float kMusic = 0.2f;
@@ -71,6 +76,7 @@ inline constexpr float kMusic = 0.2f;
 /// Every match sound in one place, for the scene builders.
 struct MatchSounds {
   AudioClipPtr kick, post, board, whistle, cheer, penalty, start, firstPenalty;
+  AudioClipPtr roar, groan;  // a shot's moment
   AudioClipPtr normalGoal, awesomeGoal1, awesomeGoal2;
   AudioClipPtr music;
   std::vector<AudioClipPtr> crowd;  // murmurs the crowd chains, at least two
@@ -80,8 +86,11 @@ struct MatchSounds {
 /// before each shot, `firstPenalty` the announcer's call as the intro ends.
 const MatchSounds& Sounds();
 
-/// The folder the build rendered the spoken lines into (may not exist).
+/// The folder named by SPOTKICK_VOICES_DIR, whose WAVs replace the embedded lines; empty
+/// when unset (the embedded lines play).
 std::string VoicesDirectory();
+/// How many spoken lines the build embedded (0 without espeak-ng at build time).
+int EmbeddedLineCount();
 /// Whether a line came from a rendered WAV rather than the stand-in (tests, logs).
 bool IsSpokenLine(const AudioClip& clip);
 

@@ -384,26 +384,86 @@ SpritePtr CachedSprite(const std::string& key, TexturePtr (*make)()) {
   return s;
 }
 
-TexturePtr Lamp(Color fill, bool mark) {
+// What a lamp shows besides its colour, so a player who cannot tell red from green still
+// reads the score.
+enum class LampMark { None, Tick, Cross };
+
+TexturePtr Lamp(Color fill, LampMark mark) {
   auto t = MakeTexture(64, 64, Color::Clear(), "Lamp");
   t->repeat = false;
   Painter p(*t);
   p.Circle(32, 32, 29, Color::Hex(0x0d1b2a));
   p.Circle(32, 32, 24, fill);
   p.Circle(26, 39, 7, Color(1, 1, 1, 0.35f));  // a glint, so it reads as a lamp
-  if (mark) p.Ring(32, 32, 24, 3, Color(1, 1, 1, 0.6f));
+  if (mark != LampMark::None) p.Ring(32, 32, 24, 3, Color(1, 1, 1, 0.6f));
+  // Painted with y up: the tick's short stroke comes down to its corner, the long one rises.
+  const Color ink = Color::White();
+  if (mark == LampMark::Tick) {
+    p.Line({18, 33}, {28, 22}, 6, ink);
+    p.Line({28, 22}, {46, 43}, 6, ink);
+  } else if (mark == LampMark::Cross) {
+    p.Line({21, 21}, {43, 43}, 6, ink);
+    p.Line({21, 43}, {43, 21}, 6, ink);
+  }
   return t;
 }
 }  // namespace
 
 SpritePtr LampEmptySprite() {
-  return CachedSprite("lampEmpty", [] { return Lamp(Color::Hex(0x5c677d), false); });
+  return CachedSprite("lampEmpty", [] { return Lamp(Color::Hex(0x5c677d), LampMark::None); });
 }
 SpritePtr LampGoalSprite() {
-  return CachedSprite("lampGoal", [] { return Lamp(Color::Hex(0x2dc653), true); });
+  return CachedSprite("lampGoal", [] { return Lamp(Color::Hex(0x2dc653), LampMark::Tick); });
 }
 SpritePtr LampOutSprite() {
-  return CachedSprite("lampOut", [] { return Lamp(Color::Hex(0xe63946), true); });
+  return CachedSprite("lampOut", [] { return Lamp(Color::Hex(0xe63946), LampMark::Cross); });
+}
+
+TexturePtr AppIconTexture(int size) {
+  // The pitch's two greens in mowing stripes on a rounded tile, the goal's white frame and the
+  // match ball in front of it; drawn on a 128 grid and scaled, so every size has the same look.
+  size = std::clamp(size, 8, 1024);
+  const float k = float(size) / 128.f;
+  auto t = MakeTexture(size, size, Color::Clear(), "AppIcon");
+  t->repeat = false;
+  Painter p(*t);
+  const Color light = Color::Hex(0x4fa83d), dark = Color::Hex(0x3f9332);
+  for (int i = 0; i < 8; ++i)
+    p.Rect(float(i) * 16 * k, 0, float(i + 1) * 16 * k, float(size), i % 2 ? dark : light);
+  p.Circle(68 * k, 17 * k, 17 * k, Color(0, 0, 0, 0.3f));  // the ball's shadow on the grass
+  // Cut the grass to the tile's rounded outline.
+  auto mask = MakeTexture(size, size, Color::Clear(), "AppIconMask");
+  Painter(*mask).RoundRect(2 * k, 2 * k, 126 * k, 126 * k, 26 * k, Color::White());
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      Color c = t->GetPixel(x, y);
+      c.a *= mask->GetPixel(x, y).a;
+      t->SetPixel(x, y, c);
+    }
+  // The goal: a faint net behind the posts and the bar.
+  const Color net(1, 1, 1, 0.3f);
+  for (int i = 1; i < 6; ++i) {
+    float x = (30 + float(i) * 68 / 6.f) * k;
+    p.Line({x, 62 * k}, {x, 100 * k}, 1.2f * k, net);
+  }
+  for (int i = 1; i < 4; ++i) {
+    float y = (62 + float(i) * 38 / 4.f) * k;
+    p.Line({30 * k, y}, {98 * k, y}, 1.2f * k, net);
+  }
+  const Color white = Color::White();
+  p.Line({30 * k, 60 * k}, {30 * k, 101 * k}, 6 * k, white);
+  p.Line({98 * k, 60 * k}, {98 * k, 101 * k}, 6 * k, white);
+  p.Line({30 * k, 101 * k}, {98 * k, 101 * k}, 6 * k, white);
+  // The match ball in front.
+  const Color ink = Color::Hex(0x1b1f2a);
+  p.Circle(64 * k, 38 * k, 25 * k, ink);
+  p.Circle(64 * k, 38 * k, 22 * k, white);
+  p.Circle(64 * k, 38 * k, 7 * k, ink);
+  for (int i = 0; i < 5; ++i) {
+    float a = float(i) * 1.2566f + 1.5708f;
+    p.Circle((64 + std::cos(a) * 16) * k, (38 + std::sin(a) * 16) * k, 5 * k, ink);
+  }
+  return t;
 }
 
 SpritePtr PanelSprite() {

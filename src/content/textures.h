@@ -48,6 +48,8 @@ Vec2 PaletteUv(int cell);
 Color PaletteColor(int cell);
 TexturePtr GloveTexture();
 TexturePtr WhiteTexture();
+/// The game's icon, `size` pixels square, painted with y up like every texture here.
+TexturePtr AppIconTexture(int size);
 
 /// A UI sprite of a freshly painted texture (its rows are turned top first, as the UI reads).
 SpritePtr MakeSprite(TexturePtr tex, std::string name);

@@ -24,6 +24,7 @@ inline constexpr Anchor kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}};
 inline constexpr Anchor kTop{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
 inline constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
 inline constexpr Anchor kTopRight{{1, 1}, {1, 1}, {1, 1}};
+inline constexpr Anchor kTopLeft{{0, 1}, {0, 1}, {0, 1}};
 inline constexpr Anchor kBottomLeft{{0, 0}, {0, 0}, {0, 0}};
 inline constexpr Anchor kBottomRight{{1, 0}, {1, 0}, {1, 0}};
 

@@ -104,6 +104,12 @@ const Row kRows[] = {
     {"match.aim", {"NİŞAN", "AIM", "ZIELEN", "ЦЕЛЬ", "VISER", "MIRA"}},
     {"match.curve", {"FALSO", "CURVE", "EFFET", "ФАЛЬШ", "EFFET", "EFFETTO"}},
     {"match.shoot", {"ŞUT", "SHOOT", "SCHUSS", "УДАР", "TIR", "TIRO"}},
+    // The banner of a shot's moment, and the instant replay's mark and skip hint.
+    {"match.goal", {"GOL!", "GOAL!", "TOR!", "ГОЛ!", "BUT !", "GOL!"}},
+    {"match.saved", {"KURTARDI!", "SAVED!", "GEHALTEN!", "ОТБИТ!", "ARRÊTÉ !", "PARATA!"}},
+    {"match.missed", {"KAÇTI!", "MISSED!", "VERSCHOSSEN!", "МИМО!", "MANQUÉ !", "SBAGLIATO!"}},
+    {"match.replay", {"TEKRAR", "REPLAY", "WIEDERHOLUNG", "ПОВТОР", "RALENTI", "REPLAY"}},
+    {"match.skipReplay", {"Geçmek için dokun", "Tap to skip", "Tippen zum Überspringen", "Коснись, чтобы пропустить", "Touche pour passer", "Tocca per saltare"}},
 };
 // clang-format on
 

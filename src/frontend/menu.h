@@ -175,10 +175,10 @@ class Menu : public Behaviour {
   void MainMoreGames();
   void MainLeaderboardBtn();
   void LeaderboardShow(const nlohmann::json& leaderboard);
-
-  /// Set by the advert manager: shows a rewarded advert of the given type ("free"). While no
-  /// advert manager exists, the free-coins button only clicks.
-  static std::function<void(const std::string&)> rewardedAdRequest;
+  /// Fetches a picture and shows it as the lobby's opponent avatar; a failed fetch, or
+  /// anything but a PNG or JPEG of sane size, leaves the picture as it was.
+  void DownloadUserAvatar(const std::string& mediaUrl);
+  Routine DownloadUserAvatarRoutine(std::string mediaUrl);
 
   // --- The three button rules, used by every handler of the front end ---
   /// The button sound: plays `buttonAS` when "sound" is 0 and it is not already playing.

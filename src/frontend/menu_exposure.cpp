@@ -154,9 +154,16 @@ void RegisterMenu() {
       .Op("MainInviteFriendBtn", NoArgs([](M& m) { m.MainInviteFriendBtn(); }))
       .Op("MainMoreGames", NoArgs([](M& m) { m.MainMoreGames(); }))
       .Op("MainLeaderboardBtn", NoArgs([](M& m) { m.MainLeaderboardBtn(); }))
-      .Op("LeaderboardShow", [](M& m, const Json& a) -> ExposureReply {
-        if (!a.is_array() || a.empty() || !a[0].is_array()) return BadArgs("[[entry, ...]]");
-        m.LeaderboardShow(a[0]);
+      .Op("LeaderboardShow",
+          [](M& m, const Json& a) -> ExposureReply {
+            if (!a.is_array() || a.empty() || !a[0].is_array()) return BadArgs("[[entry, ...]]");
+            m.LeaderboardShow(a[0]);
+            return {};
+          })
+      .Op("DownloadUserAvatar", [](M& m, const Json& a) -> ExposureReply {
+        std::string url;
+        if (!Arg(a, 0, url)) return BadArgs("[url]");
+        m.DownloadUserAvatar(url);
         return {};
       });
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/language.h"
+#include "frontend/leaderboard.h"
 #include "frontend/menu.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -19,13 +20,13 @@
 #include "platform/device/device.h"
 #include "platform/render/renderer.h"
 #include "platform/store/store.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
 #include "profile/profile.h"
 
 namespace sk {
 
 Ref<Menu> Menu::instance_;
-std::function<void(const std::string&)> Menu::rewardedAdRequest;
 
 namespace {
 
@@ -90,6 +91,7 @@ void Menu::Start() {
   CheckLanguage();
   UpdatePerson();
   UpdateMoney();
+  LeaderboardShow(leaderboard::Current(Profile(Engine::Get().store())));
 }
 
 void Menu::SetSocketManager() {
@@ -182,7 +184,11 @@ void Menu::ConnectionProblem(int type) {
   // Shown in the language of this moment; a later language change leaves it as it is.
   if (Transform* label = ScreenChild(10, {1, 1, 0}))
     if (auto* text = label->GetComponent<Text>()) text->text = ConnectionMessage(type, lang);
-  SetActive(ScreenChild(10, {1, 2}), true);
+  Transform* close = ScreenChild(10, {1, 2});
+  SetActive(close, true);
+  // Its only answer is its button, so Enter presses it.
+  if (auto* b = close ? close->GetComponent<Button>() : nullptr)
+    Engine::Get().events().SetFocus(Ref<Button>(b));
 }
 
 void Menu::ConnectionProblemCloseBtn() {

@@ -6,11 +6,16 @@
 #include <string>
 
 #include "frontend/menu.h"
+
+#include "ads/ads_manager.h"
+#include "platform/asset/image_decode.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/transform.h"
 #include "platform/core/tween.h"
 #include "platform/device/device.h"
+#include "platform/net/http.h"
 #include "platform/ui/ui.h"
 
 namespace sk {
@@ -23,6 +28,10 @@ void SetActive(Transform* t, bool on) {
 
 constexpr float kSpinSeconds = 4;
 constexpr float kLeaderboardRowHeight = 81;
+// A downloaded avatar: how long the fetch may take, and how big the answer and picture may be.
+constexpr double kAvatarTimeoutSeconds = 10;
+constexpr size_t kAvatarMaxBytes = 2u << 20;
+constexpr int kAvatarMaxSide = 1024;
 
 // A leaderboard number as a whole number, truncated toward zero; anything else shows as 0.
 long long Whole(const nlohmann::json& item, const char* field) {
@@ -57,7 +66,7 @@ void Menu::DailySpinBtn(Button* btn) {
 void Menu::MainFreeMoneyBtn() {
   if (TweenGuard()) return;
   ButtonSound();
-  if (rewardedAdRequest) rewardedAdRequest("free");
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd("free");
 }
 
 void Menu::MainInviteFriendBtn() {
@@ -110,6 +119,37 @@ void Menu::LeaderboardShow(const nlohmann::json& leaderboard) {
     rt->SetSizeWithCurrentAnchors(1, float(n) * kLeaderboardRowHeight);
     rt->anchoredPosition = Vec2(0, 0);
   }
+}
+
+// [SECTION] The opponent's picture
+
+void Menu::DownloadUserAvatar(const std::string& mediaUrl) {
+  StartRoutine(DownloadUserAvatarRoutine(mediaUrl));
+}
+
+Routine Menu::DownloadUserAvatarRoutine(std::string mediaUrl) {
+  // The request belongs to this routine: leaving the menu ends both.
+  std::shared_ptr<net::HttpRequest> request =
+      net::HttpRequest::Get(mediaUrl, {kAvatarTimeoutSeconds, kAvatarMaxBytes});
+  while (!request->done()) co_await NextFrame{};
+  if (!request->ok()) {
+    Log::Info("avatar download from " + mediaUrl + " failed: " + request->error());
+    co_return;
+  }
+  DecodedImage image = DecodeImage(request->body(), kAvatarMaxSide);
+  if (!image.texture) {
+    Log::Info("avatar download from " + mediaUrl + " is not usable: " + image.error);
+    co_return;
+  }
+  Transform* t = ScreenChild(1, {1, 4, 0});
+  Image* img = t ? t->GetComponent<Image>() : nullptr;
+  if (!img) co_return;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = image.texture;
+  sprite->uv = Rect{0, 0, 1, 1};
+  sprite->name = "downloaded avatar";
+  img->SetEnabled(true);
+  img->sprite = sprite;
 }
 
 }  // namespace sk

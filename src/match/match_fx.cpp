@@ -39,6 +39,15 @@ bool PointerBegan() {
 Vec2 PointerPosition() {
   return Input::PointerPosition();
 }
+bool PadConnected() {
+  return Input::PadCount() > 0;
+}
+bool PadDivePressed() {
+  return Input::GetKeyDown(Key::PadA);
+}
+Vec2 PadAim() {
+  return Input::GetPadStick(PadStick::Left);
+}
 
 namespace {
 std::function<void()>& QuitHandler() {

@@ -30,6 +30,12 @@ int RunningCount();
 bool PointerBegan();
 /// Pointer position in screen pixels (origin top left).
 Vec2 PointerPosition();
+/// A gamepad is connected.
+bool PadConnected();
+/// A gamepad's dive button (A) went down this frame.
+bool PadDivePressed();
+/// Where a gamepad's left stick points, x right and y up, each -1..1 (0 when centred).
+Vec2 PadAim();
 
 /// Asks the application to quit at the end of the frame.
 void QuitApplication();

@@ -22,6 +22,12 @@ bool SoundOn() {
 bool MusicOff() {
   return Int(kMusic) == 1;
 }
+bool LargeText() {
+  return Int(kLargeText) == 1;
+}
+bool ReducedMotion() {
+  return Int(kReducedMotion) == 1;
+}
 int32_t Language() {
   return Int(kLanguage);
 }
@@ -108,6 +114,10 @@ void SetOfflineFlag(int32_t value) {
 
 void Save() {
   P().Save();
+}
+
+void RecordMatch(int32_t goals, int32_t conceded, const std::string& opponent, int32_t avatar) {
+  P().RecordMatch(goals, conceded, opponent, avatar);
 }
 
 }  // namespace sk::match_profile

@@ -10,6 +10,10 @@ namespace sk::match_profile {
 // Settings. "sound" and "music" hold 0 for on.
 bool SoundOn();
 bool MusicOff();
+/// Every text of the UI a size larger ("largeText" 1).
+bool LargeText();
+/// No camera flight: the intro holds a still shot ("reducedMotion" 1).
+bool ReducedMotion();
 int32_t Language();
 /// The language the match's words are shown in: the stored one, or English in a profile the
 /// menu never set up.
@@ -52,5 +56,8 @@ void SetOfflineFlag(int32_t value);
 
 /// Makes every write so far durable.
 void Save();
+
+/// Books a finished match against `opponent` into the record the leaderboard shows (no save).
+void RecordMatch(int32_t goals, int32_t conceded, const std::string& opponent, int32_t avatar);
 
 }  // namespace sk::match_profile

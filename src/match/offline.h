@@ -179,6 +179,9 @@ class Offline : public Behaviour {
   void Outside();
   Routine OutsideEffectCoro();
   Routine RestartGameCoro();
+  /// How long the turn change lets a shot play out before booking it: 7 s in the penalty and
+  /// free-kick matches, 5 s in training and the test levels.
+  float TurnWaitSeconds() const;
 
   // --- The bot ---
   Routine AIFootballerShoot();
@@ -197,10 +200,6 @@ class Offline : public Behaviour {
   void ConnectionProblem(int type);
   void ConnectionProblemCloseBtn();
 
-  /// Set by the advert manager: shows a rewarded advert of the given type ("2x"). While no
-  /// advert manager exists, the double-reward button does nothing.
-  static std::function<void(const std::string&)> rewardedAdRequest;
-
   /// The message of the connection panel for a type and language ("" when unknown).
   static std::string ConnectionMessage(int type, int language);
   /// The connection-problem messages by type (0 internet, 1 server), one text per language;
@@ -208,7 +207,13 @@ class Offline : public Behaviour {
   static std::vector<std::string> connectionMessages[2];
 
  private:
-  Ref<Button> shootButton;  // found at Start in the shot controls
+  Ref<Button> shootButton;    // found at Start in the shot controls
+  int leavesSeen = 0;         // AppState's leave count this controller has answered
+  bool pauseOnLeave = false;  // the player left; pause as soon as the match may pause
+
+  /// Opens the pause panel once the player has left the game (another window took the
+  /// focus, the window was minimised, the app went to the background) during a live turn.
+  void PauseIfLeft();
 
   /// Makes the stick, the slider and the shoot button answer to input or not.
   void SetControlsInteractable(bool on);

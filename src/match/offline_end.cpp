@@ -3,10 +3,12 @@
 #include <string>
 
 #include "actors/footballer.h"
+#include "ads/ads_manager.h"
 #include "match/match_fx.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
 #include "platform/anim/animation.h"
+#include "platform/core/app_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -167,6 +169,11 @@ void Offline::MatchOver() {
         img->sprite = AvatarAt(opponentAvatarID, "botAvatar");
   }
   Ref<Transform> playerRef(playerModel), botRef(botModel);
+  // A match against an opponent goes into the leaderboard's record, saved with the result.
+  if (mode == MatchMode::Penalty || mode == MatchMode::Freekick) {
+    match_profile::RecordMatch(myGoal, botGoal, NameAt(opponentNameID), opponentAvatarID);
+    match_profile::Save();
+  }
   RevealResult(panel, [this, playerRef, botRef] {
     const bool won = myGoal > botGoal;  // equal goals never end a match
     if (won) {
@@ -221,6 +228,25 @@ void Offline::PauseBtn() {
     shown();
 }
 
+void Offline::PauseIfLeft() {
+  if (AppState::leaveCount() != leavesSeen) {
+    leavesSeen = AppState::leaveCount();
+    pauseOnLeave = true;
+  }
+  if (!pauseOnLeave) return;
+  // A leave during the shot's flight or a fade pauses the turn after, if the player is still
+  // away then; one back by then plays on.
+  if (pause) {
+    pauseOnLeave = false;
+  } else if (pauseBtnObj && pauseBtnObj->activeInHierarchy()) {
+    Log::Info("match: paused, the player left the game");
+    PauseBtn();
+    pauseOnLeave = false;
+  } else if (!AppState::away()) {
+    pauseOnLeave = false;
+  }
+}
+
 void Offline::PauseNoBtn() {
   // The tween guard: ignored while anything fades, the panel's own fade included.
   if (match_fx::RunningCount() > 0) return;
@@ -262,7 +288,7 @@ void Offline::OpenMenu() {
 }
 
 void Offline::Reward2X() {
-  if (rewardedAdRequest) rewardedAdRequest("2x");
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd("2x");
 }
 
 // [SECTION] The connection panel
@@ -283,7 +309,11 @@ void Offline::ConnectionProblem(int type) {
   SetObjectActive(c.GetChild(3), false);
   SetObjectActive(c.GetChild(2), true);
   SetText(&c, {2, 1, 1, 0}, ConnectionMessage(type, match_profile::Language()));
-  SetObjectActive(Child(&c, {2, 1, 2}), true);
+  Transform* close = Child(&c, {2, 1, 2});
+  SetObjectActive(close, true);
+  // The panel's only answer is its OK, so Enter presses it.
+  if (auto* b = close ? close->GetComponent<Button>() : nullptr)
+    Engine::Get().events().SetFocus(Ref<Button>(b));
 }
 
 void Offline::ConnectionProblemCloseBtn() {

@@ -135,10 +135,13 @@ int Offline::TestTarget() {
   return targetGoalForTest[size_t(std::clamp(level, 0, last))];
 }
 
+float Offline::TurnWaitSeconds() const {
+  return mode == MatchMode::Penalty || mode == MatchMode::Freekick ? 7.f : 5.f;
+}
+
 Routine Offline::RestartGameCoro() {
   // 1. The shot plays out: kick, flight, dive, goal or out.
-  const bool match = mode == MatchMode::Penalty || mode == MatchMode::Freekick;
-  co_await WaitForSeconds(match ? 7.f : 5.f);
+  co_await WaitForSeconds(TurnWaitSeconds());
 
   // 2. No more dives for this shot.
   if (goalkeeper)

@@ -8,6 +8,7 @@
 #include "match/match_profile.h"
 #include "match/offline.h"
 #include "platform/anim/animation.h"
+#include "platform/core/app_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -18,7 +19,6 @@
 namespace sk {
 
 Ref<Offline> Offline::instance_;
-std::function<void(const std::string&)> Offline::rewardedAdRequest;
 
 namespace {
 
@@ -151,6 +151,9 @@ void Offline::Start() {
         arrowMaterial = r->materials()[0];  // this arrow's own instance
     }
   }
+
+  // Leaves before this match began are not its business.
+  leavesSeen = AppState::leaveCount();
 
   // 2. The player shoots first, straight ahead.
   myTime = true;

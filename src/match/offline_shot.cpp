@@ -29,6 +29,7 @@ constexpr float kZoomFrom = 32, kZoomTo = 23, kZoomSeconds = 1;
 // [SECTION] Every frame: aiming, the power bar, the run-up
 
 void Offline::Update() {
+  PauseIfLeft();
   SetControlsInteractable(StrikerControlsLive());
 
   // Aiming runs through the run-up, so the path follows the stick until the kick.

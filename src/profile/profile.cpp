@@ -264,4 +264,92 @@ void Profile::SetRaw(std::string_view key, std::string_view value) {
   store_.SetString(key, value);
 }
 
+// [SECTION] The record for the leaderboard
+
+MatchRecord Profile::PlayerRecord() const {
+  using namespace ProfileKeys;
+  return {Get(kRecordMatches), Get(kRecordWins), Get(kRecordLosses), Get(kRecordGoals),
+          Get(kRecordConceded)};
+}
+
+namespace {
+int32_t CountField(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_number_integer()) return 0;
+  int64_t v = it->is_number_unsigned() ? int64_t(std::min<uint64_t>(it->get<uint64_t>(), INT32_MAX))
+                                       : it->get<int64_t>();
+  return int32_t(std::clamp<int64_t>(v, 0, INT32_MAX));
+}
+}  // namespace
+
+std::vector<OpponentRecord> Profile::OpponentsMet() const {
+  std::vector<OpponentRecord> out;
+  const std::string text = Get(ProfileKeys::kOpponentsMet);
+  if (text.empty()) return out;
+  nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+  if (!list.is_array()) {
+    Log::ErrorOnce("profile.opponentsMet", "the stored opponents met are damaged; starting over");
+    return out;
+  }
+  for (const nlohmann::json& o : list) {
+    if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
+    OpponentRecord r;
+    r.name = o["name"].get<std::string>();
+    r.avatar = CountField(o, "avatar");
+    r.record = {CountField(o, "matches"), CountField(o, "wins"), CountField(o, "losses"),
+                CountField(o, "goals"), CountField(o, "conceded")};
+    out.push_back(std::move(r));
+    if (out.size() >= kMaxOpponentsKept) break;
+  }
+  return out;
+}
+
+void Profile::RecordMatch(int32_t goals, int32_t conceded, std::string_view opponent,
+                          int32_t avatar) {
+  using namespace ProfileKeys;
+  goals = std::max(0, goals);
+  conceded = std::max(0, conceded);
+  const bool won = goals > conceded, lost = goals < conceded;
+  auto add = [](MatchRecord& r, int32_t g, int32_t c, bool w, bool l) {
+    r.matches = SaturatingAdd(r.matches, 1);
+    r.wins = SaturatingAdd(r.wins, w ? 1 : 0);
+    r.losses = SaturatingAdd(r.losses, l ? 1 : 0);
+    r.goals = SaturatingAdd(r.goals, g);
+    r.conceded = SaturatingAdd(r.conceded, c);
+  };
+  MatchRecord me = PlayerRecord();
+  add(me, goals, conceded, won, lost);
+  Set(kRecordMatches, me.matches);
+  Set(kRecordWins, me.wins);
+  Set(kRecordLosses, me.losses);
+  Set(kRecordGoals, me.goals);
+  Set(kRecordConceded, me.conceded);
+
+  std::vector<OpponentRecord> met = OpponentsMet();
+  auto it = std::find_if(met.begin(), met.end(),
+                         [&](const OpponentRecord& o) { return o.name == opponent; });
+  OpponentRecord entry;
+  if (it != met.end()) {
+    entry = *it;
+    met.erase(it);
+  } else {
+    entry.name = std::string(opponent);
+  }
+  entry.avatar = avatar;
+  add(entry.record, goals, conceded, won, lost);
+  met.push_back(std::move(entry));
+  if (met.size() > kMaxOpponentsKept) met.erase(met.begin(), met.end() - kMaxOpponentsKept);
+  nlohmann::json list = nlohmann::json::array();
+  for (const OpponentRecord& o : met)
+    list.push_back({{"name", o.name},
+                    {"avatar", o.avatar},
+                    {"matches", o.record.matches},
+                    {"wins", o.record.wins},
+                    {"losses", o.record.losses},
+                    {"goals", o.record.goals},
+                    {"conceded", o.record.conceded}});
+  // A name that is not UTF-8 is stored with replacement characters rather than failing.
+  Set(kOpponentsMet, list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 }  // namespace sk

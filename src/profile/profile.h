@@ -31,6 +31,10 @@ inline constexpr IntKey kLanguage{"language"};  // 0 tr, 1 en, 2 de, 3 ru, 4 fr,
 inline constexpr IntKey kSound{"sound"};
 inline constexpr IntKey kMusic{"music"};
 inline constexpr IntKey kStriker{"striker"};  // 0 starts left, 1 starts right
+// Readability and comfort, 1 for on: every text of the UI a size larger; a still intro shot
+// in place of the fly-over.
+inline constexpr IntKey kLargeText{"largeText"};
+inline constexpr IntKey kReducedMotion{"reducedMotion"};
 
 // The player and coins.
 inline constexpr TextKey kUsername{"username"};
@@ -67,7 +71,28 @@ inline constexpr std::string_view kTestLevelUnlockPrefix = "testLevel";
 
 // Match bookkeeping: flips once per shot.
 inline constexpr IntKey kOffline{"offline"};
+
+// The player's record over finished matches against an opponent, for the leaderboard.
+inline constexpr IntKey kRecordMatches{"recordMatches"};
+inline constexpr IntKey kRecordWins{"recordWins"};
+inline constexpr IntKey kRecordLosses{"recordLosses"};
+inline constexpr IntKey kRecordGoals{"recordGoals"};
+inline constexpr IntKey kRecordConceded{"recordConceded"};
+// The opponents met, most recent last: a JSON array of {name, avatar, matches, wins, losses,
+// goals, conceded}, counted from the player's side.
+inline constexpr TextKey kOpponentsMet{"opponentsMet"};
 }  // namespace ProfileKeys
+
+/// Matches played and their outcome, from one side.
+struct MatchRecord {
+  int32_t matches = 0, wins = 0, losses = 0, goals = 0, conceded = 0;
+};
+/// An opponent met, with the player's record against them.
+struct OpponentRecord {
+  std::string name;
+  int32_t avatar = 0;
+  MatchRecord record;
+};
 
 /// The five outfit categories with a bought list.
 enum class OutfitCategory { Uniform, Shorts, Socks, Shoes, Hair };
@@ -144,6 +169,15 @@ class Profile {
   /// A passed level: unlocks the next one, advances "currentTestLevel" twice, pays 5 coins.
   void PassTestLevel();
   static constexpr int32_t kTestLevelReward = 5;
+
+  /// The player's own record over every finished match.
+  MatchRecord PlayerRecord() const;
+  /// The opponents met (a damaged list reads as the entries that can be read, logged once).
+  std::vector<OpponentRecord> OpponentsMet() const;
+  /// Books a finished match into the player's record and the opponent's entry; no save (the
+  /// match saves its end once). At most kMaxOpponentsKept opponents are remembered.
+  void RecordMatch(int32_t goals, int32_t conceded, std::string_view opponent, int32_t avatar);
+  static constexpr size_t kMaxOpponentsKept = 50;
 
   /// Writes the lobby's drawn opponent in its fixed order and saves once.
   void SetBotOpponent(const BotOpponent& bot);

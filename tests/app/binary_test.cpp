@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,10 @@ class BinaryTest : public ::testing::Test {
       std::ofstream(inputFile) << input;
       command += " < " + Quote(inputFile);
     }
+    return Shell(command);
+  }
+  /// A shell command's exit code and standard output.
+  static RunResult Shell(const std::string& command) {
     RunResult r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -60,6 +65,10 @@ class BinaryTest : public ::testing::Test {
     int status = pclose(pipe);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+  }
+  /// What a run writes to standard error (its standard output is dropped).
+  std::string Errors(const std::string& args) {
+    return Shell(Quote(binary_) + " " + args + " 2>&1 >/dev/null").out;
   }
   std::string DataDir() const { return Quote(dir.path()); }
   sk::testing::TempDir dir;
@@ -110,9 +119,47 @@ TEST_F(BinaryTest, ExitCodesTellSuccessFromAMistake) {
       Run("--data-dir " + DataDir() + " --headless --seconds 0.5 --scene EngineTest").exitCode, 0);
   EXPECT_EQ(Run("--frames many").exitCode, 2);
   EXPECT_EQ(Run("--data-dir " + DataDir() + " --headless --frames 1 --scene Nowhere").exitCode, 2);
+  // A mistake on the command line is one line on standard error.
+  for (const char* mistake : {"--frames many", "--bogus", "stray", "--seed", "--headless=yes",
+                              "--at 2", "--profile-dump --drive -"}) {
+    SCOPED_TRACE(mistake);
+    EXPECT_EQ(Run(mistake).exitCode, 2);
+    std::string err = Errors(mistake);
+    EXPECT_EQ(err.rfind("spotkick: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
   RunResult help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--profile-dump"), std::string::npos);
+}
+
+TEST_F(BinaryTest, ADrivenRunStopsAtItsFramesOrSeconds) {
+  const std::string script =
+      "{\"cmd\":\"frames\",\"n\":30}\n{\"cmd\":\"wait\",\"seconds\":1}\n{\"cmd\":\"scene\"}\n";
+  RunResult bySeconds = Run("--data-dir " + DataDir() + " --drive - --seconds 1", script);
+  EXPECT_EQ(bySeconds.exitCode, 0);
+  EXPECT_EQ(bySeconds.out,
+            "{\"ok\":true}\n{\"ok\":false,\"error\":\"stopped at the run's limit of 60 frames "
+            "(1 s); the session ends\"}\n");
+  RunResult byFrames = Run("--data-dir " + DataDir() + " --drive - --frames 30", script);
+  EXPECT_EQ(byFrames.exitCode, 0);
+  EXPECT_EQ(byFrames.out, "{\"ok\":true}\n") << "the limit reached, no further line is read";
+  RunResult unlimited = Run("--data-dir " + DataDir() + " --drive -", script);
+  EXPECT_EQ(std::count(unlimited.out.begin(), unlimited.out.end(), '\n'), 3) << unlimited.out;
+}
+
+TEST_F(BinaryTest, CtrlCEndsADrivenRunWaitingForItsNextLine) {
+  // The script's input is a pipe the shell holds open; the interrupt comes after half a second.
+  const std::string fifo = Quote(dir.File("script.fifo"));
+  const std::string shell = "mkfifo " + fifo + "; " + Quote(binary_) + " --data-dir " + DataDir() +
+                            " --drive - < " + fifo + " 2>/dev/null & pid=$!; exec 3> " + fifo +
+                            "; sleep 0.5; kill -INT $pid; wait $pid; echo \"exit $?\"";
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r = Shell("sh -c " + Quote(shell));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.out, "exit 0\n");
+  EXPECT_LT(seconds, 30) << "the run read on past the interrupt";
 }
 
 TEST_F(BinaryTest, WithoutADisplayTheGamePlaysAnAutoplayMatchHeadless) {
@@ -147,8 +194,7 @@ struct HeardStream {
       size_t from = i >= 10 ? i - 10 : 0, to = std::min(windowRms.size(), i + 11);
       std::vector<float> around(windowRms.begin() + ptrdiff_t(from),
                                 windowRms.begin() + ptrdiff_t(to));
-      std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2),
-                       around.end());
+      std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2), around.end());
       float bed = around[around.size() / 2];
       if (bed > 0) sharpest = std::max(sharpest, windowRms[i] / bed);
     }
@@ -212,10 +258,11 @@ TEST_F(BinaryTest, AWindowedMatchIsHeardWithItsEffectsOverTheCrowdAndNothingClip
   // chants, but nothing strikes out of it.
   EXPECT_LT(quiet.Sharpest(), 3);
   EXPECT_GT(played.Loudest(), 2.5f * quiet.Loudest());
-  std::printf("heard: effects on: bed %.3f, loudest %.3f, sharpest %.1f; off: bed %.3f, "
-              "loudest %.3f, sharpest %.1f\n",
-              played.Median(), played.Loudest(), played.Sharpest(), quiet.Median(),
-              quiet.Loudest(), quiet.Sharpest());
+  std::printf(
+      "heard: effects on: bed %.3f, loudest %.3f, sharpest %.1f; off: bed %.3f, "
+      "loudest %.3f, sharpest %.1f\n",
+      played.Median(), played.Loudest(), played.Sharpest(), quiet.Median(), quiet.Loudest(),
+      quiet.Sharpest());
   // Nothing reaches full scale.
   EXPECT_LT(played.peak, 0.99f);
   EXPECT_LT(quiet.peak, 0.99f);

@@ -175,5 +175,73 @@ TEST_F(DriveSessionTest, DuringThePenaltyIntroTheControlsRefuseAndNothingIsBooke
   EXPECT_TRUE(a[16]["value"]["active"].get<bool>()) << "the pause button is back";
 }
 
+std::string KeyCmd(const char* key, const char* phase) {
+  return std::string(R"({"cmd":"key","key":")") + key + R"(","phase":")" + phase + "\"}";
+}
+
+TEST_F(DriveSessionTest, KeysPauseAnswerAndShootAsAWindowsKeyboardWouldAndTheKickIsHeard) {
+  const std::vector<std::string> script = {
+      R"({"cmd":"load","scene":"Offline"})",
+      R"({"cmd":"wait","seconds":1})",
+      R"({"cmd":"sounds"})",
+      // 3: Escape opens the pause panel, Enter answers its question's focused "No".
+      KeyCmd("Escape", "down"),
+      KeyCmd("Escape", "up"),
+      R"({"cmd":"wait","seconds":0.5})",
+      Get("Offline", "pause"),
+      KeyCmd("Enter", "down"),
+      KeyCmd("Enter", "up"),
+      R"({"cmd":"wait","seconds":0.5})",
+      Get("Offline", "pause"),
+      // 11: aim with the arrow key, hold Space for power, release to shoot.
+      KeyCmd("Right", "down"),
+      R"({"cmd":"wait","seconds":0.3})",
+      KeyCmd("Right", "up"),
+      KeyCmd("Space", "down"),
+      R"({"cmd":"wait","seconds":0.5})",
+      Get("Offline", "setShootPower"),
+      KeyCmd("Space", "up"),
+      R"({"cmd":"wait","seconds":2})",
+      Get("Offline", "shootSide"),
+      R"({"cmd":"sounds"})",
+      R"({"cmd":"sounds"})",
+      // 22: the result screen puts its way back to the menu in focus, so Enter leaves.
+      R"({"cmd":"autoplay","on":true})",
+      R"({"cmd":"wait","seconds":90})",
+      R"({"cmd":"autoplay","on":false})",
+      Get("Offline", "status"),
+      R"({"cmd":"wait","seconds":3})",
+      R"({"cmd":"log"})",
+      KeyCmd("Enter", "down"),
+      KeyCmd("Enter", "up"),
+      R"({"cmd":"frames","n":2})",
+      R"({"cmd":"scene"})",
+      R"({"cmd":"log"})",
+  };
+  std::vector<Json> a = Drive(script);
+  ASSERT_EQ(a.size(), script.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << i << ": " << a[i];
+
+  bool music = false;
+  for (const Json& play : a[2]["value"]) music = music || play["clip"] == "Music";
+  EXPECT_TRUE(music) << "the match opens with its music: " << a[2];
+  EXPECT_EQ(a[6]["value"], true) << "Escape pressed the pause button";
+  EXPECT_EQ(a[10]["value"], false) << "Enter answered No";
+  EXPECT_EQ(a[16]["value"], true) << "the power bar runs while Space is down";
+  EXPECT_TRUE(a[19]["value"].get<std::string>().rfind("Right", 0) == 0) << a[19];
+  int kicks = 0;
+  for (const Json& play : a[20]["value"]) {
+    if (play["clip"] != "Kick") continue;
+    ++kicks;
+    EXPECT_EQ(play["source"], "Ball");
+    EXPECT_TRUE(play["audible"].get<bool>());
+  }
+  EXPECT_EQ(kicks, 1) << a[20];
+  EXPECT_EQ(a[21]["value"], Json::array()) << "each play is told once";
+
+  EXPECT_EQ(a[25]["value"], "FINISH");
+  EXPECT_EQ(a[31]["value"], "Menu") << a[32];
+}
+
 }  // namespace
 }  // namespace sk

@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "app/engine_test_scene.h"
 #include "app/scenes.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
+#include "platform/core/exposure.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/store/store.h"
+#include "platform/ui/input.h"
 
 namespace sk {
 namespace {
@@ -62,6 +68,40 @@ TEST_F(DriverTest, TimePassesOnlyInWaitAndFrames) {
             Driver::Value(60));
   EXPECT_EQ(Send(R"({"cmd":"scene"})"), Driver::Value("EngineTest"));
   EXPECT_EQ(engine.frameCount - start, 60);
+}
+
+TEST_F(DriverTest, AFrameLimitCutsTheCommandThatPassesItAndEndsTheSession) {
+  driver.SetFrameLimit(45);
+  int after = 0;
+  driver.SetAfterFrame([&] { ++after; });
+  std::istringstream in(
+      "{\"cmd\":\"frames\",\"n\":30}\n{\"cmd\":\"scene\"}\n"
+      "{\"cmd\":\"wait\",\"seconds\":1,\"id\":7}\n{\"cmd\":\"scene\"}\n");
+  out.str("");
+  int64_t start = engine.frameCount;
+  EXPECT_EQ(driver.Run(in), 1);
+  EXPECT_EQ(out.str(),
+            "{\"ok\":true}\n{\"ok\":true,\"value\":\"EngineTest\"}\n"
+            "{\"ok\":false,\"error\":\"stopped at the run's limit of 45 frames (0.75 s); the "
+            "session ends\",\"id\":7}\n");
+  EXPECT_EQ(engine.frameCount - start, 45);
+  EXPECT_EQ(after, 45) << "the hook runs after every frame the driver steps";
+  EXPECT_TRUE(driver.limitReached());
+}
+
+TEST_F(DriverTest, AQuitEndsTheSessionAtTheNextFrameOrLine) {
+  bool quit = false;
+  driver.SetStopWhen([&] { return quit; });
+  driver.SetAfterFrame([&] { quit = quit || engine.frameCount % 100 == 10; });
+  std::istringstream in(
+      "{\"cmd\":\"frames\",\"n\":5}\n{\"cmd\":\"wait\",\"seconds\":100}\n"
+      "{\"cmd\":\"scene\"}\n");
+  out.str("");
+  EXPECT_EQ(driver.Run(in), 1);
+  EXPECT_EQ(out.str(),
+            "{\"ok\":true}\n"
+            "{\"ok\":false,\"error\":\"stopped: the game is quitting; the session ends\"}\n");
+  EXPECT_EQ(engine.frameCount % 100, 10);
 }
 
 TEST_F(DriverTest, LoadReturnsOnceTheSceneIsActive) {
@@ -200,6 +240,13 @@ TEST_F(DriverTest, EveryBadLineGetsAnErrorAndTheRunGoesOn) {
       {R"({"cmd":"click"})", "'path' must be a non-empty text"},
       {R"({"cmd":"object","name":"Nobody"})", "no object 'Nobody'"},
       {R"({"cmd":"object"})", "'name' must be a non-empty text"},
+      {R"({"cmd":"key","key":"Tab","phase":"down"})",
+       "unknown key 'Tab' (keys: Space, Escape, Enter, Left, Right, Up, Down, W, A, S, D, F11)"},
+      {R"({"cmd":"key","key":"space","phase":"down"})",
+       "unknown key 'space' (keys: Space, Escape, Enter, Left, Right, Up, Down, W, A, S, D, F11)"},
+      {R"({"cmd":"key","key":"Space"})", "'phase' must be a non-empty text"},
+      {R"({"cmd":"key","phase":"down"})", "'key' must be a non-empty text"},
+      {R"({"cmd":"key","key":"Space","phase":"held"})", "'phase' must be \"down\" or \"up\""},
       {R"({"cmd":"screenshot","path":"a.png"})", "'screenshot' is not available yet"},
       {R"({"cmd":"autoplay"})", "'autoplay' is not available yet"},
   };
@@ -209,6 +256,75 @@ TEST_F(DriverTest, EveryBadLineGetsAnErrorAndTheRunGoesOn) {
   }
   EXPECT_TRUE(engine.store().Snapshot().empty());
   EXPECT_EQ(Send(R"({"cmd":"scene"})"), Driver::Value("EngineTest"));
+}
+
+TEST_F(DriverTest, KeysArriveAsAWindowsKeyboardWouldGiveThem) {
+  struct Case {
+    const char* name;
+    Key key;
+  };
+  const Case cases[] = {{"Space", Key::Space}, {"Escape", Key::Escape}, {"Enter", Key::Enter},
+                        {"Left", Key::Left},   {"Up", Key::Up},         {"W", Key::W},
+                        {"D", Key::D},         {"F11", Key::F11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string key = std::string(R"({"cmd":"key","key":")") + c.name + R"(","phase":")";
+    EXPECT_EQ(Send(key + R"(down"})"), Driver::Ok());
+    EXPECT_TRUE(Input::GetKeyDown(c.key));
+    Send(R"({"cmd":"frames","n":3})");
+    EXPECT_TRUE(Input::GetKey(c.key)) << "held across frames until it goes up";
+    EXPECT_FALSE(Input::GetKeyDown(c.key));
+    EXPECT_EQ(Send(key + R"(up"})"), Driver::Ok());
+    EXPECT_TRUE(Input::GetKeyUp(c.key));
+    EXPECT_FALSE(Input::GetKey(c.key));
+    Send(R"({"cmd":"frames","n":1})");
+  }
+}
+
+TEST_F(DriverTest, SoundsAnswerThePlaysSinceTheLastAsk) {
+  auto clip = [](const char* name) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->samples.assign(4800, 0.1f);
+    return c;
+  };
+  GameObject& g = engine.scenes().ActiveScene().CreateObject("Stand");
+  AudioSource& stand = g.AddComponent<AudioSource>();
+  stand.clip = clip("Chant");
+  EXPECT_EQ(Send(R"({"cmd":"sounds"})"), Driver::Value(Json::array()));
+
+  stand.Play();
+  Send(R"({"cmd":"frames","n":1})");
+  stand.mute = true;
+  stand.PlayOneShot(clip("Kick"));
+  Json plays = Send(R"({"cmd":"sounds"})");
+  ASSERT_EQ(plays["value"].size(), 2u) << plays;
+  const Json& first = plays["value"][0];
+  EXPECT_EQ(first["source"], "Stand");
+  EXPECT_EQ(first["clip"], "Chant");
+  EXPECT_EQ(first["oneShot"], false);
+  EXPECT_EQ(first["audible"], true);
+  const Json& second = plays["value"][1];
+  EXPECT_EQ(second["clip"], "Kick");
+  EXPECT_EQ(second["oneShot"], true);
+  EXPECT_EQ(second["audible"], false) << "a muted source plays unheard";
+  EXPECT_GT(second["time"].get<double>(), first["time"].get<double>());
+  EXPECT_EQ(Send(R"({"cmd":"sounds"})"), Driver::Value(Json::array())) << "each play once";
+
+  // More plays than the record keeps: the most recent ones, oldest first.
+  stand.mute = false;
+  for (int i = 0; i < 10000; ++i) stand.PlayOneShot(clip(i == 9999 ? "Last" : "Bounce"));
+  plays = Send(R"({"cmd":"sounds"})")["value"];
+  EXPECT_EQ(plays.size(), engine.audio().records().size());
+  EXPECT_LT(plays.size(), 10000u);
+  EXPECT_EQ(plays.back()["clip"], "Last");
+}
+
+TEST_F(DriverTest, ClassesNameTheScriptClassesCallGetAndSetReach) {
+  Json names = Send(R"({"cmd":"classes"})");
+  EXPECT_EQ(names, Driver::Value(Exposure::ClassNames()));
+  EXPECT_NE(std::find(names["value"].begin(), names["value"].end(), "EngineTestProbe"),
+            names["value"].end());
 }
 
 TEST_F(DriverTest, AnswersPutOkFirstAndEchoTheId) {

@@ -70,18 +70,22 @@ TEST_F(ScreenshotTest, CommandLineScreenshotsHeadlessAndWindowed) {
     std::string args;
     int exitCode;
     bool written;
+    std::string input = "";
   };
+  const std::string halfASecond = "{\"cmd\":\"wait\",\"seconds\":0.5}\n";
   const Case cases[] = {
       {"headless", "--headless --at 0.5", 0, true},
       {"headless, run goes on after the shot", "--headless --at 0.2 --seconds 0.5", 0, true},
       {"headless, run ends first", "--headless --at 2 --seconds 0.5", 1, false},
       {"windowed", "--at 0.3", 0, true},
+      {"driven, at a time the script's wait passes", "--drive - --at 0.25", 0, true, halfASecond},
+      {"driven, the script ends first", "--drive - --at 2", 1, false, halfASecond},
   };
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string file = dir.File("shot" + std::to_string(i++) + ".png");
-    EXPECT_EQ(Run("--screenshot " + Quote(file) + " " + c.args), c.exitCode);
+    EXPECT_EQ(Run("--screenshot " + Quote(file) + " " + c.args, c.input), c.exitCode);
     EXPECT_EQ(PngSize(file),
               (c.written ? std::array<int, 2>{1280, 720} : std::array<int, 2>{0, 0}));
   }

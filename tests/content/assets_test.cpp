@@ -15,6 +15,7 @@
 #include "content/handles.h"
 #include "content/outfits.h"
 #include "content/sounds.h"
+#include "content/textures.h"
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -402,6 +403,39 @@ TEST_F(AssetsTest, CrowdTakesDifferAndLoopWithoutASeam) {
   }
 }
 
+// The score lamps read without colour: the goal's tick and the miss's cross differ in the
+// lamp's light marks alone, and the empty lamp has none.
+TEST_F(AssetsTest, ScoreLampsTellGoalFromMissByShape) {
+  // Bright, nearly white pixels: the marks, whatever the lamp's colour (rows top first).
+  auto marks = [](const SpritePtr& s) {
+    const Texture& t = *s->texture;
+    std::vector<bool> m(size_t(t.width() * t.height()));
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) {
+        const Color c = t.GetPixel(x, y);
+        m[size_t(y * t.width() + x)] = c.a > 0.5f && std::min({c.r, c.g, c.b}) > 0.85f;
+      }
+    return m;
+  };
+  const auto goal = marks(LampGoalSprite()), miss = marks(LampOutSprite());
+  const auto empty = marks(LampEmptySprite());
+  const int w = LampGoalSprite()->texture->width();
+  auto at = [w](const std::vector<bool>& m, int x, int y) { return bool(m[size_t(y * w + x)]); };
+  int differing = 0, emptyMarks = 0;
+  for (size_t i = 0; i < goal.size(); ++i) {
+    differing += goal[i] != miss[i] ? 1 : 0;
+    emptyMarks += empty[i] ? 1 : 0;
+  }
+  EXPECT_GT(differing, 150) << "the tick and the cross are different shapes";
+  EXPECT_EQ(emptyMarks, 0);
+  // The cross crosses at the lamp's centre, where the tick leaves a gap; the tick's corner
+  // sits low left of centre, where the cross has none.
+  EXPECT_TRUE(at(miss, 32, 32));
+  EXPECT_FALSE(at(goal, 32, 32));
+  EXPECT_TRUE(at(goal, 28, 41));
+  EXPECT_FALSE(at(miss, 28, 41));
+}
+
 TEST_F(AssetsTest, AnnouncerLinesFallBackToStandInsWithoutTheirFiles) {
   for (const char* line :
        {"NormalGoal", "AwesomeGoal1", "AwesomeGoal2", "FirstPenalty", "Penalty"}) {
@@ -410,14 +444,12 @@ TEST_F(AssetsTest, AnnouncerLinesFallBackToStandInsWithoutTheirFiles) {
     ASSERT_TRUE(missing);
     EXPECT_FALSE(IsSpokenLine(*missing));
     EXPECT_GT(missing->length(), 0.3f);
-    // Where the build rendered the lines (espeak-ng installed), the spoken one is used.
-    AudioClipPtr found = LoadAnnouncerLine(line, VoicesDirectory());
+    // Where the build rendered the lines (espeak-ng installed), the embedded one is used.
+    AudioClipPtr found = LoadAnnouncerLine(line);
     ASSERT_TRUE(found);
-    if (std::filesystem::exists(std::filesystem::path(VoicesDirectory()) / "penalty.wav")) {
-      EXPECT_TRUE(IsSpokenLine(*found));
-    }
+    EXPECT_EQ(IsSpokenLine(*found), EmbeddedLineCount() > 0);
   }
-  EXPECT_EQ(LoadAnnouncerLine("NoSuchLine", VoicesDirectory()), nullptr);
+  EXPECT_EQ(LoadAnnouncerLine("NoSuchLine"), nullptr);
   EXPECT_EQ(ErrorLines("wav"), 0) << "a missing line is not an error";
 }
 

@@ -6,12 +6,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/autoplay.h"
+#include "match/match_fx.h"
 #include "match/match_harness.h"
-#include "platform/ui/event_system.h"
-#include "support/gl_leak_guard.h"
-#include "platform/ui/ui_tree.h"
+#include "match/match_moment.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/app_state.h"
 #include "platform/device/window.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_tree.h"
+#include "support/gl_leak_guard.h"
 
 namespace sk {
 namespace {
@@ -27,6 +33,11 @@ class MatchKeysTest : public MatchTest {
     window = Window::Create(d, &why);
     if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    // The app's state is process-wide: the next test starts in front of the player again.
+    AppState::NotifyFocus(true);
+    AppState::Notify(true);
   }
 
   /// One frame as the window loop runs it: the window reads SDL's queue, then the engine.
@@ -82,6 +93,13 @@ class MatchKeysTest : public MatchTest {
   /// The sideways aim of the stick's direction, as the controller turns it into degrees.
   float AimYaw() { return ctl().arrowEuler.y; }
   bool PausePanelShown() { return Canvas().GetChild(1)->gameObject().activeSelf(); }
+  void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    SDL_PushEvent(&e);
+  }
 
   GlLeakGuard leakGuard;
   std::unique_ptr<Window> window;
@@ -239,6 +257,66 @@ TEST_F(MatchKeysTest, TheFirstFreeKickTakesTheKeysAtOnce) {
   EXPECT_EQ(ctl().status, Status::WAIT);
 }
 
+TEST_F(MatchKeysTest, LeavingTheWindowPausesALiveMatchAndSilencesIt) {
+  // Each way of leaving, with the way back in the same poll or a poll later.
+  struct Case {
+    const char* name;
+    std::vector<Uint8> away, back;
+  };
+  const Case cases[] = {
+      {"focus lost", {SDL_WINDOWEVENT_FOCUS_LOST}, {SDL_WINDOWEVENT_FOCUS_GAINED}},
+      {"minimised", {SDL_WINDOWEVENT_MINIMIZED}, {SDL_WINDOWEVENT_RESTORED}},
+      {"minimised and back at once", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load("Offline");
+    ASSERT_TRUE(WaitReady());
+    ASSERT_FALSE(PausePanelShown());
+    for (Uint8 what : c.away) PushWindowEvent(what);
+    WindowFrames();
+    EXPECT_EQ(engine.audio().suspended(), AppState::away());
+    WindowFrames(30);
+    EXPECT_TRUE(ctl().pause);
+    EXPECT_TRUE(PausePanelShown());
+    // Back again: the sound returns and the panel waits for the player.
+    for (Uint8 what : c.back) PushWindowEvent(what);
+    WindowFrames(60);
+    EXPECT_FALSE(engine.audio().suspended());
+    EXPECT_TRUE(PausePanelShown());
+    EXPECT_EQ(ctl().status, Status::READY);
+    // "No" plays on.
+    HoldKey(SDL_SCANCODE_ESCAPE, 1);
+    HoldKey(SDL_SCANCODE_RETURN, 1);
+    ASSERT_TRUE(WindowUntil([&] { return !ctl().pause; }, 3));
+    EXPECT_FALSE(PausePanelShown());
+  }
+}
+
+TEST_F(MatchKeysTest, ALeaveBeforeTheMatchIsLiveDoesNotPauseIt) {
+  // The penalty match's intro has no pause button: a player back before it ends plays on.
+  Load("Offline 1");
+  WindowFrames(30);
+  ASSERT_FALSE(ctl().pauseBtnObj->activeInHierarchy());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  WindowFrames(10);
+  EXPECT_TRUE(engine.audio().suspended());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  WindowFrames();
+  ASSERT_TRUE(WaitReady(30));
+  WindowFrames(30);
+  EXPECT_FALSE(ctl().pause);
+  EXPECT_FALSE(PausePanelShown());
+  // One still away when the turn comes up finds the match paused on return.
+  Load("Offline 1");
+  WindowFrames(30);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(WindowUntil([&] { return ctl().pause; }, 30));
+  EXPECT_TRUE(PausePanelShown());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  WindowFrames();
+}
+
 TEST_F(MatchKeysTest, EnterOnTheResultScreenGoesBackToTheMenu) {
   store->SetInt("testLevel", 0);
   store->SetInt("currentTestLevel", 0);
@@ -257,6 +335,55 @@ TEST_F(MatchKeysTest, EnterOnTheResultScreenGoesBackToTheMenu) {
   HoldKey(SDL_SCANCODE_RETURN, 1);
   EXPECT_TRUE(menuBuilt);
   EXPECT_EQ(engine.scenes().ActiveSceneName(), "Menu");
+}
+
+TEST_F(MatchKeysTest, EnterOnTheConnectionPanelPressesItsOk) {
+  auto quit = std::make_shared<bool>(false);
+  match_fx::SetQuitHandler([quit] { *quit = true; });
+  Load("Offline");
+  ASSERT_TRUE(WaitReady());
+  HoldKey(SDL_SCANCODE_RIGHT, 5);  // a key press of the match leaves no focus behind
+  ctl().ConnectionProblem(0);
+  WindowFrames(2);
+  HoldKey(SDL_SCANCODE_SPACE, 5);
+  EXPECT_FALSE(*quit) << "only Enter answers the panel";
+  HoldKey(SDL_SCANCODE_RETURN, 1);
+  EXPECT_TRUE(*quit);
+  match_fx::SetQuitHandler(nullptr);
+}
+
+TEST_F(MatchKeysTest, SpaceOrAClickSkipsTheInstantReplay) {
+  struct ReplaysOn {
+    ReplaysOn() { MatchMoment::replaysOn = true; }
+    ~ReplaysOn() { MatchMoment::replaysOn = false; }
+  } on;
+  Autoplay::SetEnabled(engine, true);
+  Autoplay::Instance()->emit = [](const nlohmann::json&) {};
+  Load("Offline");
+  MatchMoment* moment = FindObjectOfType<MatchMoment>(true);
+  ASSERT_NE(moment, nullptr);
+  GameObject& mark = Find("ReplayMark");
+  for (const char* how : {"Space", "click"}) {
+    SCOPED_TRACE(how);
+    ASSERT_TRUE(WindowUntil([&] { return moment->replaying(); }, 120)) << "no replay";
+    WindowFrames(10);
+    ASSERT_TRUE(moment->replaying());
+    EXPECT_TRUE(mark.activeSelf()) << "REPLAY is shown";
+    const int shots = ctl().totalShoot;
+    if (std::string(how) == "Space") {
+      PushKey(SDL_SCANCODE_SPACE, true);
+      WindowFrames();
+      PushKey(SDL_SCANCODE_SPACE, false);
+    } else {
+      PushMouse(SDL_MOUSEBUTTONDOWN, {640, 360});
+      WindowFrames();
+      PushMouse(SDL_MOUSEBUTTONUP, {640, 360});
+    }
+    EXPECT_FALSE(moment->replaying());
+    EXPECT_FALSE(mark.activeSelf());
+    EXPECT_EQ(ctl().totalShoot, shots) << "skipping books nothing";
+    WindowFrames();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The menu shell: first run, screens, the settings toggles and the click, languages, the
 // connection-problem screen, dressing the figures, and coming back from a match.
+#include <SDL.h>
+
 #include <set>
 
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "platform/core/tween.h"
 #include "platform/device/device.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/input.h"
 
 namespace sk {
 namespace {
@@ -221,9 +224,19 @@ TEST_F(MenuTest, WithoutInternetTheConnectionScreenOpensSilentlyWithOnlyTheQuitB
   for (auto& e : UiListing(engine))
     buttons += e["kind"] == "button" && e["interactable"].get<bool>();
   EXPECT_EQ(buttons, 1);
+  // The button is in focus, so Enter from the keyboard quits, as a press on it does.
   const int quits = App::QuitRequests();
-  Press(ButtonReading("Beenden"));
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event key{};
+    key.type = type;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    key.key.keysym.sym = SDLK_RETURN;
+    Input::HandleSdlEvent(key);
+    Frames(1);
+  }
   EXPECT_EQ(App::QuitRequests(), quits + 1);
+  Press(ButtonReading("Beenden"));
+  EXPECT_EQ(App::QuitRequests(), quits + 2);
 }
 
 // The texture in one material slot of a figure's body.

@@ -1,6 +1,7 @@
 // The outfit shop and the side screens, pressed as a player would.
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
 
 #include "frontend/menu_harness.h"
@@ -116,14 +117,17 @@ TEST_F(MenuTest, InviteOpensOnItsFirstPartAndMoreGamesOpensAStorePage) {
   EXPECT_TRUE(ScreenChild(7, {1, 4})->gameObject().activeSelf());
   Press("Canvas/Screens/Invite/Header/HomeButton");
 
-  std::set<std::string> opened;
+  std::map<std::string, int> opened;
   Url::SetOpener([&](const std::string& url) {
-    opened.insert(url);
+    ++opened[url];
     return true;
   });
-  for (int i = 0; i < 20; ++i) Press(ButtonReading("More games"));
+  const std::string moreGames = ButtonReading("More games");
+  for (int i = 0; i < 400; ++i) Press(moreGames);
   Url::SetOpener({});
-  EXPECT_EQ(opened.size(), 2u);
+  // Both store pages, each about half the time (400 fair draws: 200 +- 50 is 5 sigma).
+  ASSERT_EQ(opened.size(), 2u);
+  for (auto& [url, n] : opened) EXPECT_NEAR(n, 200, 50) << url;
 }
 
 }  // namespace

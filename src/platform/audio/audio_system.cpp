@@ -75,7 +75,7 @@ bool AudioSystem::OpenDevice() {
     }
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  SDL_PauseAudioDevice(device_, suspended_ ? 1 : 0);
   return true;
 }
 
@@ -115,13 +115,23 @@ void AudioSystem::SetMasterMute(bool mute) {
   masterMute_ = mute;
 }
 
+void AudioSystem::SetDuck(float factor) {
+  duck_ = std::clamp(std::isfinite(factor) ? factor : 1.f, 0.f, 1.f);
+}
+
+void AudioSystem::SetSuspended(bool suspended) {
+  if (suspended_ == suspended) return;
+  suspended_ = suspended;
+  if (device_ != 0) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
+}
+
 // [SECTION] Plays, stops and the record (game thread)
 
 float AudioSystem::GainFor(const AudioSource& s, float volumeScale) const {
   if (s.mute || masterMute_) return 0;
   float volume = std::isfinite(s.volume) ? std::clamp(s.volume, 0.f, 1.f) : 0.f;
   float scale = std::isfinite(volumeScale) ? std::max(0.f, volumeScale) : 0.f;
-  return volume * scale * masterVolume_;
+  return volume * scale * masterVolume_ * duck_;
 }
 
 bool AudioSystem::Audible(const AudioSource& s, float volumeScale) const {
@@ -132,6 +142,7 @@ void AudioSystem::Record(const AudioSource& s, const AudioClip& clip, bool oneSh
   if (records_.size() >= kMaxRecords)
     records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
   records_.push_back({s.name(), clip.name, oneShot, audible, Now()});
+  ++recordCount_;
 }
 
 bool AudioSystem::Sounding(const Voice& v, double now) const {

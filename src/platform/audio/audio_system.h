@@ -49,11 +49,21 @@ class AudioSystem {
   float masterVolume() const { return masterVolume_; }
   void SetMasterMute(bool mute);
   bool masterMute() const { return masterMute_; }
+  /// Turns every sound down by `factor` (0..1, 1 = not at all) while something covers the game,
+  /// such as an advert; separate from the player's volume so the two never fight.
+  void SetDuck(float factor);
+  float duck() const { return duck_; }
+  /// Holds the device still (silence) while the player is away, apart from the mute setting;
+  /// the voices carry on from where they were when it is lifted.
+  void SetSuspended(bool suspended);
+  bool suspended() const { return suspended_; }
 
   // The play record: one entry per Play and PlayOneShot, oldest first. Long sessions keep
   // only the most recent entries.
   const std::vector<AudioPlayRecord>& records() const { return records_; }
   void ClearRecords() { records_.clear(); }
+  /// How many plays were ever recorded, kept ones or not: a reader's place in the record.
+  uint64_t recordCount() const { return recordCount_; }
 
   /// Voices that are still sounding (looping, or before their end on the game clock).
   int PlayingVoiceCount() const;
@@ -107,14 +117,17 @@ class AudioSystem {
   float reopenIn_ = 0;  // game seconds until the next try at a lost device
   float masterVolume_ = 1;
   bool masterMute_ = false;
+  float duck_ = 1;
   uint64_t nextVoice_ = 1;
 
   mutable std::mutex mutex_;  // guards voices_ against the device callback
   std::vector<Voice> voices_;
+  bool suspended_ = false;
   std::vector<float> limiterGain_;  // per frame of the buffer being mixed
   float limiterLast_ = 1;           // the limiter's gain at the end of the last buffer
 
   std::vector<AudioPlayRecord> records_;
+  uint64_t recordCount_ = 0;
   std::vector<Ref<AudioSource>> awakeQueue_;
 };
 

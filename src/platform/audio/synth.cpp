@@ -13,13 +13,14 @@
 #include <memory>
 
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 
 namespace sk::synth {
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// The waves work in single precision: the game's sounds were tuned with these very samples.
+constexpr float kTwoPiF = 6.28318530718f;
 
 int RateOf(const AudioClip& c) {
   return c.sampleRate > 0 ? c.sampleRate : kSampleRate;
@@ -28,7 +29,12 @@ int RateOf(const AudioClip& c) {
 size_t SampleCount(float seconds, int rate) {
   if (!std::isfinite(seconds) || seconds <= 0) return 0;
   // Ten minutes is far beyond any sound of the game: a guard against a unit slip.
-  return size_t(std::llround(double(std::min(seconds, 600.f)) * rate));
+  return size_t(std::min(seconds, 600.f) * float(rate));
+}
+
+// The first sample of something starting `seconds` into a clip.
+size_t StartIndex(float seconds, int rate) {
+  return std::isfinite(seconds) && seconds > 0 ? SampleCount(seconds, rate) : 0;
 }
 
 AudioClipPtr NewClip(std::string name, size_t samples, int rate = kSampleRate) {
@@ -41,52 +47,64 @@ AudioClipPtr NewClip(std::string name, size_t samples, int rate = kSampleRate) {
 
 }  // namespace
 
+AudioClipPtr Silence(std::string name, float seconds, int rate) {
+  if (rate <= 0) rate = kSampleRate;
+  return NewClip(std::move(name), SampleCount(seconds, rate), rate);
+}
+
 // [SECTION] Envelopes and waves
 
 namespace {
 
-float EnvelopeLevel(const Envelope& e, float t, float length) {
-  float a = std::max(0.f, e.attack), d = std::max(0.f, e.decay), r = std::max(0.f, e.release);
-  float s = std::clamp(e.sustain, 0.f, 1.f);
-  float total = a + d + r;
-  if (total > length && total > 0) {
-    float k = length / total;
-    a *= k;
-    d *= k;
-    r *= k;
-  }
-  if (t < a) return t / a;
-  if (t < a + d) return 1 - (1 - s) * (t - a) / d;
-  if (t < length - r) return s;
-  return r > 0 ? std::max(0.f, s * (length - t) / r) : 0.f;
+Envelope Sane(const Envelope& e) {
+  return {std::max(0.f, e.attack), std::max(0.f, e.decay), std::clamp(e.sustain, 0.f, 1.f),
+          std::max(0.f, e.release)};
 }
 
-float WaveAt(Wave w, double phase) {
-  double p = phase - std::floor(phase);
+// `e` already Sane.
+float EnvelopeLevel(const Envelope& e, float t, float length) {
+  if (t < e.attack) return t / e.attack;
+  float level = t < e.attack + e.decay ? 1 - (1 - e.sustain) * (t - e.attack) / e.decay : e.sustain;
+  float untilEnd = length - t;
+  if (untilEnd < e.release) level *= (untilEnd > 0 ? untilEnd : 0.f) / e.release;
+  return level;
+}
+
+// `phase` in [0, 1).
+float WaveAt(Wave w, float phase) {
   switch (w) {
     case Wave::Sine:
-      return float(std::sin(kTwoPi * p));
+      return std::sin(kTwoPiF * phase);
     case Wave::Square:
-      return p < 0.5 ? 1.f : -1.f;
-    case Wave::Triangle: {
-      double q = p + 0.25 - std::floor(p + 0.25);
-      return float(1 - 4 * std::fabs(q - 0.5));
-    }
-    case Wave::Saw: {
-      double q = p + 0.5 - std::floor(p + 0.5);
-      return float(2 * q - 1);
-    }
+      return phase < 0.5f ? 1.f : -1.f;
+    case Wave::Triangle:
+      return 4 * std::fabs(phase - 0.5f) - 1;
+    case Wave::Saw:
+      return 2 * phase - 1;
   }
   return 0;
 }
 
+// A phase's fraction of a cycle; it is already one unless a step carried it past the next,
+// and std::floor is a library call that costs more than the sample it wraps.
+double Wrap(double phase) {
+  return phase >= 0 && phase < 1 ? phase : phase - std::floor(phase);
+}
+
 }  // namespace
 
-void ApplyEnvelope(AudioClip& clip, const Envelope& envelope) {
-  const int rate = RateOf(clip);
-  const float length = clip.length();
+void ApplyEnvelope(AudioClip& clip, const Envelope& envelope, float lengthSeconds) {
+  const Envelope e = Sane(envelope);
+  const float rate = float(RateOf(clip));
+  const float length =
+      std::isfinite(lengthSeconds) && lengthSeconds > 0 ? lengthSeconds : clip.length();
   for (size_t i = 0; i < clip.samples.size(); ++i)
-    clip.samples[i] *= EnvelopeLevel(envelope, float(i) / float(rate), length);
+    clip.samples[i] *= EnvelopeLevel(e, float(i) / rate, length);
+}
+
+void Clamp(AudioClip& clip, float limit) {
+  const float l = std::fabs(limit);
+  for (float& s : clip.samples) s = s > l ? l : s < -l ? -l : s;
 }
 
 void Normalize(AudioClip& clip, float peak) {
@@ -175,22 +193,40 @@ void BandPass(AudioClip& clip, float lowHz, float highHz) {
 
 // [SECTION] Clips: tones, noise, mixes
 
-AudioClipPtr Tone(std::string name, const ToneDesc& desc) {
-  auto clip = NewClip(std::move(name), SampleCount(desc.seconds, kSampleRate));
-  const size_t n = clip->samples.size();
-  const double from = desc.hz;
-  const double to = desc.toHz > 0 ? double(desc.toHz) : from;
-  const bool exponential = desc.exponentialSweep && from > 0 && to > 0;
+void AddTone(AudioClip& clip, float startSeconds, const ToneDesc& desc) {
+  const int rate = RateOf(clip);
+  const float fr = float(rate);
+  const size_t from = StartIndex(startSeconds, rate), n = SampleCount(desc.seconds, rate);
+  const Envelope env = Sane(desc.envelope);
   const float amplitude = std::clamp(desc.amplitude, 0.f, 1.f);
-  double phase = 0;
-  for (size_t i = 0; i < n; ++i) {
-    clip->samples[i] = amplitude * WaveAt(desc.wave, phase);
-    // Phase is summed, not computed from time, so a sweep has no jumps.
-    double u = n > 1 ? double(i) / double(n - 1) : 0;
-    double hz = exponential ? from * std::pow(to / from, u) : from + (to - from) * u;
-    phase += hz / kSampleRate;
+  const float toHz = desc.toHz > 0 ? desc.toHz : desc.hz;
+  const bool exponential = desc.exponentialSweep && desc.hz > 0 && toHz > 0;
+  // The step per sample grows by a fixed ratio (or a fixed amount) and the phase is summed,
+  // so a sweep has no jumps and costs no power function per sample.
+  double ratio = 1, add = 0;
+  if (n > 1) {
+    if (exponential)
+      ratio = std::pow(double(toHz) / double(desc.hz), 1.0 / double(n - 1));
+    else
+      add = (double(toHz) - double(desc.hz)) / double(n - 1) / double(fr);
   }
-  ApplyEnvelope(*clip, desc.envelope);
+  double step = double(desc.hz) / double(fr), phase = 0;
+  for (size_t i = 0; i < n && from + i < clip.samples.size(); ++i) {
+    float t = float(i) / fr;
+    clip.samples[from + i] +=
+        amplitude * EnvelopeLevel(env, t, desc.seconds) * WaveAt(desc.wave, float(phase));
+    phase += step;
+    phase = Wrap(phase);
+    if (exponential)
+      step *= ratio;
+    else
+      step += add;
+  }
+}
+
+AudioClipPtr Tone(std::string name, const ToneDesc& desc) {
+  auto clip = Silence(std::move(name), desc.seconds, desc.sampleRate);
+  AddTone(*clip, 0, desc);
   return clip;
 }
 
@@ -201,53 +237,104 @@ AudioClipPtr Sweep(std::string name, float fromHz, float toHz, ToneDesc desc) {
 }
 
 AudioClipPtr Noise(std::string name, const NoiseDesc& desc) {
-  auto clip = NewClip(std::move(name), SampleCount(desc.seconds, kSampleRate));
-  Random random(desc.seed);
-  for (float& s : clip->samples) s = random.Value() * 2 - 1;
-  HighPass(*clip, desc.highPassHz);
-  LowPass(*clip, desc.lowPassHz);
+  auto clip = Silence(std::move(name), desc.seconds, desc.sampleRate);
+  // xorshift64: cheap, and fixed here, so a seed is the same burst everywhere.
+  uint64_t x = desc.seed * 0x9e3779b97f4a7c15ull + 1;
+  for (float& v : clip->samples) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    v = float(double(x >> 11) / double(1ull << 53)) * 2 - 1;
+  }
+  if (desc.highPassHz > 0 && desc.lowPassHz > 0) {
+    BandPass(*clip, desc.highPassHz, desc.lowPassHz);
+  } else {
+    HighPass(*clip, desc.highPassHz);
+    LowPass(*clip, desc.lowPassHz);
+  }
   // Filtering takes away level by an amount that depends on the band; bring the peak back.
-  Normalize(*clip, std::clamp(desc.amplitude, 0.f, 1.f));
-  ApplyEnvelope(*clip, desc.envelope);
+  Normalize(*clip, desc.amplitude);
+  ApplyEnvelope(*clip, desc.envelope, desc.seconds);
   return clip;
+}
+
+void AddNoise(AudioClip& clip, float startSeconds, const NoiseDesc& desc) {
+  NoiseDesc atRate = desc;
+  atRate.sampleRate = RateOf(clip);
+  AddClip(clip, *Noise({}, atRate), 1, startSeconds);
+}
+
+void AddPartial(AudioClip& clip, float hz, float amplitude, float decaySeconds,
+                float startSeconds) {
+  if (!(decaySeconds > 0)) return;
+  const int rate = RateOf(clip);
+  const double dr = double(rate);
+  // A rotating phasor: one complex multiply per sample instead of a sine and an exponential.
+  const double w = double(kTwoPiF) * double(hz) / dr,
+               k = std::exp(-1.0 / (double(decaySeconds) * dr));
+  const double cr = std::cos(w) * k, ci = std::sin(w) * k;
+  double re = 0, im = double(amplitude);  // starts at sin(0) = 0, rising
+  for (size_t i = StartIndex(startSeconds, rate); i < clip.samples.size(); ++i) {
+    clip.samples[i] += float(re);
+    double nr = re * cr - im * ci;
+    im = re * ci + im * cr;
+    re = nr;
+  }
+}
+
+void AddClip(AudioClip& clip, const AudioClip& from, float gain, float startSeconds) {
+  const int rate = RateOf(clip);
+  const int rateB = RateOf(from);
+  if (rate == rateB) {
+    const size_t at = StartIndex(startSeconds, rate);
+    for (size_t i = 0; i < from.samples.size() && at + i < clip.samples.size(); ++i)
+      clip.samples[at + i] += gain * from.samples[i];
+    return;
+  }
+  const double offset = std::isfinite(startSeconds) ? std::max(0.f, startSeconds) : 0.0;
+  for (size_t i = 0; i < clip.samples.size() && !from.samples.empty(); ++i) {
+    double t = double(i) / rate - offset;
+    if (t < 0) continue;
+    double pos = t * rateB;
+    size_t k = size_t(pos);
+    if (k >= from.samples.size()) break;
+    size_t k1 = std::min(k + 1, from.samples.size() - 1);
+    float frac = float(pos - double(k));
+    clip.samples[i] += gain * (from.samples[k] + (from.samples[k1] - from.samples[k]) * frac);
+  }
 }
 
 AudioClipPtr Mix(std::string name, const AudioClip& a, const AudioClip& b, float gainB,
                  float offsetSecondsB) {
   const int rate = RateOf(a);
   const int rateB = RateOf(b);
-  const double offset = std::isfinite(offsetSecondsB) ? std::max(0.f, offsetSecondsB) : 0.0;
-  const double endB = offset + double(b.samples.size()) / rateB;
-  size_t n =
-      std::max(a.samples.size(), b.samples.empty() ? size_t(0) : size_t(std::ceil(endB * rate)));
-  auto clip = NewClip(std::move(name), n, rate);
-  std::copy(a.samples.begin(), a.samples.end(), clip->samples.begin());
+  size_t n = a.samples.size();
   if (!b.samples.empty()) {
-    for (size_t i = 0; i < n; ++i) {
-      double t = double(i) / rate - offset;
-      if (t < 0) continue;
-      double pos = t * rateB;
-      size_t k = size_t(pos);
-      if (k >= b.samples.size()) break;
-      size_t k1 = std::min(k + 1, b.samples.size() - 1);
-      float frac = float(pos - double(k));
-      float sb = b.samples[k] + (b.samples[k1] - b.samples[k]) * frac;
-      clip->samples[i] += gainB * sb;
+    if (rate == rateB) {
+      n = std::max(n, StartIndex(offsetSecondsB, rate) + b.samples.size());
+    } else {
+      const double offset = std::isfinite(offsetSecondsB) ? std::max(0.f, offsetSecondsB) : 0.0;
+      n = std::max(n, size_t(std::ceil((offset + double(b.samples.size()) / rateB) * rate)));
     }
   }
-  for (float& s : clip->samples) s = std::clamp(s, -1.f, 1.f);
+  auto clip = NewClip(std::move(name), n, rate);
+  std::copy(a.samples.begin(), a.samples.end(), clip->samples.begin());
+  AddClip(*clip, b, gainB, offsetSecondsB);
+  Clamp(*clip);
   return clip;
 }
 
 // [SECTION] WAV files
 
-AudioClipPtr LoadWav(const std::string& path, std::string name) {
-  if (name.empty()) name = std::filesystem::path(path).stem().string();
+namespace {
+
+// Reads the WAV behind `rw` (closed here) as a mono float clip; `what` names it in errors.
+AudioClipPtr ReadWav(SDL_RWops* rw, const std::string& what, std::string name) {
   SDL_AudioSpec wavSpec{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wavSpec, &data, &bytes)) {
-    Log::Error("audio: cannot load '" + path + "': " + SDL_GetError());
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavSpec, &data, &bytes)) {
+    Log::Error("audio: cannot load '" + what + "': " + SDL_GetError());
     return nullptr;
   }
   // SDL turns whatever the file holds into mono float at the file's own rate.
@@ -255,7 +342,7 @@ AudioClipPtr LoadWav(const std::string& path, std::string name) {
   int built = SDL_BuildAudioCVT(&cvt, wavSpec.format, wavSpec.channels, wavSpec.freq, AUDIO_F32SYS,
                                 1, wavSpec.freq);
   if (built < 0) {
-    Log::Error("audio: cannot convert '" + path + "': " + SDL_GetError());
+    Log::Error("audio: cannot convert '" + what + "': " + SDL_GetError());
     SDL_FreeWAV(data);
     return nullptr;
   }
@@ -267,7 +354,7 @@ AudioClipPtr LoadWav(const std::string& path, std::string name) {
     cvt.buf = buffer.data();
     cvt.len = int(bytes);
     if (SDL_ConvertAudio(&cvt) != 0) {
-      Log::Error("audio: cannot convert '" + path + "': " + SDL_GetError());
+      Log::Error("audio: cannot convert '" + what + "': " + SDL_GetError());
       return nullptr;
     }
     outBytes = size_t(cvt.len_cvt);
@@ -275,6 +362,21 @@ AudioClipPtr LoadWav(const std::string& path, std::string name) {
   auto clip = NewClip(std::move(name), outBytes / sizeof(float), wavSpec.freq);
   std::memcpy(clip->samples.data(), buffer.data(), clip->samples.size() * sizeof(float));
   return clip;
+}
+
+}  // namespace
+
+AudioClipPtr LoadWav(const std::string& path, std::string name) {
+  if (name.empty()) name = std::filesystem::path(path).stem().string();
+  return ReadWav(SDL_RWFromFile(path.c_str(), "rb"), path, std::move(name));
+}
+
+AudioClipPtr LoadWavMemory(std::span<const uint8_t> bytes, std::string name) {
+  if (bytes.empty()) {
+    Log::Error("audio: no WAV data for '" + name + "'");
+    return nullptr;
+  }
+  return ReadWav(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), name, name);
 }
 
 }  // namespace sk::synth

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/audio/audio.h"
@@ -15,7 +16,8 @@ inline constexpr int kSampleRate = 44100;
 enum class Wave { Sine, Square, Triangle, Saw };
 
 /// Attack-decay-sustain-release in seconds, with the sustain as a level in 0..1. The release
-/// ends at the clip's end; when the stages are longer than the clip they shrink to fit.
+/// is a fade to silence over the sound's last `release` seconds, laid over whichever stage is
+/// then running (a sound shorter than its stages never reaches its sustain).
 struct Envelope {
   float attack = 0.005f;
   float decay = 0.05f;
@@ -33,6 +35,8 @@ struct ToneDesc {
   Wave wave = Wave::Sine;
   float amplitude = 0.5f;
   Envelope envelope;
+  /// The rate of a clip made by Tone; AddTone uses the rate of the clip it adds to.
+  int sampleRate = kSampleRate;
 };
 
 struct NoiseDesc {
@@ -41,10 +45,15 @@ struct NoiseDesc {
   /// Filter corners in Hz; 0 leaves that side open.
   float lowPassHz = 0;
   float highPassHz = 0;
+  /// The peak after filtering, before the envelope.
   float amplitude = 0.5f;
   Envelope envelope;
+  /// The rate of a clip made by Noise; AddNoise uses the rate of the clip it adds to.
+  int sampleRate = kSampleRate;
 };
 
+/// A silent clip of `seconds` (whole samples, rounded down) at `rate`.
+AudioClipPtr Silence(std::string name, float seconds, int rate = kSampleRate);
 /// A tone, or a sweep when `toHz` is set.
 AudioClipPtr Tone(std::string name, const ToneDesc& desc);
 /// A sweep from `fromHz` to `toHz` (Tone with both ends set).
@@ -58,6 +67,21 @@ AudioClipPtr Mix(std::string name, const AudioClip& a, const AudioClip& b, float
 /// Loads a RIFF WAV file (PCM 8/16/32-bit or float, any channel count) as a mono clip at the
 /// file's rate. Null, with one error line, when the file is missing or not a WAV SDL reads.
 AudioClipPtr LoadWav(const std::string& path, std::string name = {});
+/// The same for a WAV held in memory (a file embedded in the binary).
+AudioClipPtr LoadWavMemory(std::span<const uint8_t> bytes, std::string name);
+
+// Building a sound in place: each adds into `clip`, starting `startSeconds` in, and whatever
+// would run past the clip's end is cut off. Nothing is clamped until the caller says so.
+/// Tone's samples, added in.
+void AddTone(AudioClip& clip, float startSeconds, const ToneDesc& desc);
+/// Noise's samples, made at the clip's rate and added in.
+void AddNoise(AudioClip& clip, float startSeconds, const NoiseDesc& desc);
+/// A struck object's mode: a sine at `hz` starting at `amplitude` and dying away by a factor
+/// of e every `decaySeconds`, to the clip's end.
+void AddPartial(AudioClip& clip, float hz, float amplitude, float decaySeconds,
+                float startSeconds = 0);
+/// `from` scaled by `gain`, resampled to the clip's rate when the two differ.
+void AddClip(AudioClip& clip, const AudioClip& from, float gain = 1, float startSeconds = 0);
 
 // In-place shaping.
 /// Second-order (12 dB per octave) low-pass at `hz`.
@@ -66,7 +90,11 @@ void LowPass(AudioClip& clip, float hz);
 void HighPass(AudioClip& clip, float hz);
 /// HighPass at `lowHz`, then LowPass at `highHz`, in one pass over the samples (the same result).
 void BandPass(AudioClip& clip, float lowHz, float highHz);
-void ApplyEnvelope(AudioClip& clip, const Envelope& envelope);
+/// Shapes the clip by the envelope over `lengthSeconds`, or over the clip's own length when it
+/// is 0.
+void ApplyEnvelope(AudioClip& clip, const Envelope& envelope, float lengthSeconds = 0);
+/// Cuts every sample to -limit..limit.
+void Clamp(AudioClip& clip, float limit = 1);
 /// Scales so the loudest sample reaches `peak` (a silent clip is left alone).
 void Normalize(AudioClip& clip, float peak = 0.9f);
 

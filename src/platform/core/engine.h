@@ -113,6 +113,11 @@ class Engine {
 
   /// Runs after each fixed step's physics (used by the driver and tests to observe steps).
   std::function<void()> afterFixedStep;
+  /// Called just before (true) and just after (false) the scenes are drawn: an instant replay
+  /// shows its recorded poses on the drawn picture alone and puts the live ones back.
+  std::function<void(bool before)> aroundRender;
+  /// Draws the active and persistent scenes with `backend`, inside the aroundRender calls.
+  void RenderScenes(RenderBackend& backend);
 
  private:
   void RunPendingStarts();
@@ -133,6 +138,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<AnimationSystem> animation_;
   std::unique_ptr<AudioSystem> audio_;
+  int awayListener_ = 0;  // the AppState subscription that silences the audio
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<RenderBackend> renderer_;
 

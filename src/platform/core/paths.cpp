@@ -1,5 +1,6 @@
 #include "platform/core/paths.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -32,6 +33,11 @@ bool EnsureDir(const std::string& dir, std::string* error) {
 
 std::string Join(const std::string& dir, const std::string& name) {
   return (fs::path(dir) / name).string();
+}
+
+bool IsWritableDir(const std::string& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace sk::Paths

@@ -12,6 +12,9 @@ std::string DefaultDataDir();
 /// Creates `dir` and its parents when missing. On failure returns false and says why.
 bool EnsureDir(const std::string& dir, std::string* error = nullptr);
 
+/// `dir` is a folder this process may create files in.
+bool IsWritableDir(const std::string& dir);
+
 /// `dir` joined with a file name.
 std::string Join(const std::string& dir, const std::string& name);
 

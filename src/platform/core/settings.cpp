@@ -142,18 +142,20 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
   Problems problems;
   for (auto& [key, value] : root.items()) {
     if (key != "adverts" && key != "storeLinks" && key != "window" && key != "audio" &&
-        key != "internet" && key != "fontPath")
+        key != "internet" && key != "fontPath" && key != "replays")
       problems.Add("unknown setting '" + key + "'");
   }
-  if (const Json* ads =
-          Group(root, "adverts",
-                {"rewardedUnitId", "appOpenUnitId", "fillRate", "failureRate", "latencySeconds"},
-                problems)) {
+  if (const Json* ads = Group(root, "adverts",
+                              {"rewardedUnitId", "appOpenUnitId", "fillRate", "failureRate",
+                               "latencySeconds", "rewardedSeconds"},
+                              problems)) {
     ReadText(*ads, "rewardedUnitId", "adverts.rewardedUnitId", s.rewardedUnitId, problems);
     ReadText(*ads, "appOpenUnitId", "adverts.appOpenUnitId", s.appOpenUnitId, problems);
     ReadFloat(*ads, "fillRate", "adverts.fillRate", 0, 1, s.advertFillRate, problems);
     ReadFloat(*ads, "failureRate", "adverts.failureRate", 0, 1, s.advertFailureRate, problems);
     ReadFloat(*ads, "latencySeconds", "adverts.latencySeconds", 0, 60, s.advertLatencySeconds,
+              problems);
+    ReadFloat(*ads, "rewardedSeconds", "adverts.rewardedSeconds", 1, 120, s.advertRewardedSeconds,
               problems);
   }
   if (const Json* links = Group(root, "storeLinks", {"android", "ios"}, problems)) {
@@ -181,6 +183,17 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
       problems.Add("'internet' must be \"auto\", \"on\" or \"off\"");
   }
   ReadText(root, "fontPath", "fontPath", s.fontPath, problems);
+  if (auto it = root.find("replays"); it != root.end()) {
+    std::string v = it->is_string() ? it->get<std::string>() : "";
+    if (v == "auto")
+      s.replays = Settings::Replays::Auto;
+    else if (v == "on")
+      s.replays = Settings::Replays::On;
+    else if (v == "off")
+      s.replays = Settings::Replays::Off;
+    else
+      problems.Add("'replays' must be \"auto\", \"on\" or \"off\"");
+  }
 
   if (!problems.list.empty()) {
     std::string line = "settings '" + source + "': ";

@@ -3,7 +3,8 @@
 //
 // {
 //   "adverts": { "rewardedUnitId": "...", "appOpenUnitId": "...",
-//                "fillRate": 1.0, "failureRate": 0.0, "latencySeconds": 1.0 },
+//                "fillRate": 1.0, "failureRate": 0.0, "latencySeconds": 1.0,
+//                "rewardedSeconds": 15 },
 //   "storeLinks": { "android": "https://...", "ios": "https://..." },
 //   "window": { "width": 1280, "height": 720, "fullscreen": false },
 //   "audio": { "mute": false, "volume": 1.0 },
@@ -27,6 +28,7 @@ struct Settings {
   float advertFillRate = 1.0f;     // share of requests that load, 0..1
   float advertFailureRate = 0.0f;  // share of loaded adverts that fail to show, 0..1
   float advertLatencySeconds = 1.0f;
+  float advertRewardedSeconds = 15.0f;  // a rewarded advert's countdown to its reward
 
   // The "more games" button: one page per store, chosen by platform.
   std::string androidStoreLink = "https://play.google.com/store/apps/developer?id=Spot+Kick+Games";
@@ -41,6 +43,10 @@ struct Settings {
   float audioVolume = 1.0f;  // 0..1
 
   Reachability internet = Reachability::Auto;
+  /// Instant replays after goals and saves: "auto" plays them in a window unless autoplay
+  /// plays the match; "on" plays them everywhere (screenshots, checks); "off" never.
+  enum class Replays { Auto, On, Off };
+  Replays replays = Replays::Auto;
   /// Empty: the font is found through fontconfig.
   std::string fontPath;
 };

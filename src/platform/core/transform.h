@@ -29,6 +29,13 @@ class Transform final : public Component {
     localRotation_ = glm::normalize(q);
     Invalidate();
   }
+  /// Puts back a local pose read from localPosition() and localRotation(), bit for bit (no
+  /// renormalising), so a pose saved and restored leaves everything that reads it unchanged.
+  void RestoreLocalPose(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = q;
+    Invalidate();
+  }
   Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
   void SetLocalEulerAngles(Vec3 e) {
     localRotation_ = EulerToQuat(e);

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
+#include "platform/ui/input.h"
 
 namespace sk {
 
@@ -74,52 +75,41 @@ namespace Device {
 namespace {
 int gVibrations = 0;
 
-// The first motor the system offers: a haptic device with rumble (a phone's motor, a wheel or
-// a pad SDL drives through its haptic layer), else a game controller that can rumble. Looked
-// for once; null pointers when there is none.
-struct Motor {
-  SDL_Haptic* haptic = nullptr;
-  SDL_GameController* pad = nullptr;
-  bool searched = false;
-};
-
-Motor& FindMotor() {
-  static Motor m;
-  if (m.searched) return m;
-  m.searched = true;
-  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
-    for (int i = 0; i < SDL_NumHaptics() && !m.haptic; ++i) {
-      SDL_Haptic* h = SDL_HapticOpen(i);
-      if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
-        m.haptic = h;
-      } else if (h) {
-        SDL_HapticClose(h);
-      }
+// A haptic device with rumble (a phone's motor, a wheel): the first one the system offers,
+// looked for once; null when there is none. Connected gamepads are the input service's: it
+// opens them as they are plugged in and rumbles them itself.
+SDL_Haptic* FindMotor() {
+  static bool searched = false;
+  static SDL_Haptic* motor = nullptr;
+  if (searched) return motor;
+  searched = true;
+  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
+  for (int i = 0; i < SDL_NumHaptics() && !motor; ++i) {
+    SDL_Haptic* h = SDL_HapticOpen(i);
+    if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+      motor = h;
+    } else if (h) {
+      SDL_HapticClose(h);
     }
   }
-  if (!m.haptic && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-    for (int i = 0; i < SDL_NumJoysticks() && !m.pad; ++i) {
-      if (!SDL_IsGameController(i)) continue;
-      SDL_GameController* pad = SDL_GameControllerOpen(i);
-      if (pad && SDL_GameControllerHasRumble(pad) == SDL_TRUE) {
-        m.pad = pad;
-      } else if (pad) {
-        SDL_GameControllerClose(pad);
-      }
-    }
-  }
-  if (!m.haptic && !m.pad)
-    Log::Info("vibration: this device has no rumble motor; vibrations do nothing");
-  return m;
+  return motor;
 }
 }  // namespace
 
 bool Vibrate() {
   ++gVibrations;
-  Motor& m = FindMotor();
-  constexpr Uint32 kMilliseconds = 400;  // a phone's standard short buzz
-  if (m.haptic) return SDL_HapticRumblePlay(m.haptic, 0.8f, kMilliseconds) == 0;
-  if (m.pad) return SDL_GameControllerRumble(m.pad, 0xc000, 0xc000, kMilliseconds) == 0;
+  constexpr float kSeconds = 0.4f;  // a phone's standard short buzz
+  if (Input::PadCount() > 0) {
+    Input::Rumble(0.75f, kSeconds);
+    return true;
+  }
+  if (SDL_Haptic* motor = FindMotor())
+    return SDL_HapticRumblePlay(motor, 0.8f, Uint32(kSeconds * 1000)) == 0;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    Log::Info("vibration: this device has no rumble motor or gamepad; vibrations do nothing");
+  }
   return false;
 }
 int VibrationCount() {

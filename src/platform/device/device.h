@@ -28,9 +28,9 @@ int QuitRequests();
 }  // namespace App
 
 namespace Device {
-/// One short vibration through SDL's rumble: the first haptic device with rumble, else the
-/// first game controller that can rumble. Without either it only counts (logged once).
-/// Returns whether a motor took it.
+/// One short vibration through SDL's rumble: the connected gamepads, else the first haptic
+/// device with rumble (a phone's motor). Without either it only counts (said once). Returns
+/// whether a motor took it.
 bool Vibrate();
 int VibrationCount();
 }  // namespace Device

@@ -71,6 +71,10 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
     return fail(std::string("cannot start SDL video: ") + SDL_GetError());
 
   std::unique_ptr<Window> w(new Window());
+  // Gamepads are a bonus: without them the game plays on with the keys and the pointer. Each
+  // connected pad arrives as a device-added event, now and whenever one is plugged in.
+  w->gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!w->gamepads_) Log::Info(std::string("window: no gamepad support (") + SDL_GetError() + ")");
   w->offscreen_ = desc.offscreen;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (desc.offscreen) {
@@ -133,6 +137,10 @@ Window::~Window() {
   }
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  if (gamepads_) {
+    Input::ClosePads();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -239,6 +247,10 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       Input::ReleaseAll();  // keys and buttons let go elsewhere would stay down
+      AppState::NotifyFocus(false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      AppState::NotifyFocus(true);
       break;
     case SDL_WINDOWEVENT_RESTORED:
       AppState::Notify(true);

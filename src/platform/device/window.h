@@ -78,6 +78,7 @@ class Window {
  private:
   Window() = default;
   void HandleWindowEvent(const SDL_Event& e);
+  bool gamepads_ = false;  // the game-controller subsystem started with this window
   void UpdateSize();
   void ResizeTarget();
   void CheckDepthBits() const;

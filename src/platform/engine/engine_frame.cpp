@@ -7,8 +7,10 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/ads/adverts.h"
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/app_state.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/tween.h"
@@ -33,9 +35,16 @@ Engine::Engine(EngineDesc desc) : desc_(desc), random_(desc.seed) {
   animation_ = std::make_unique<AnimationSystem>();
   audio_ = std::make_unique<AudioSystem>(desc.openAudioDevice);
   tweens_ = std::make_unique<TweenManager>();
+  // No sound while the player is away from the game.
+  audio_->SetSuspended(AppState::away());
+  awayListener_ = AppState::SubscribeAway([this](bool away) { audio_->SetSuspended(away); });
 }
 
 Engine::~Engine() {
+  // Adverts outlive no engine: one on screen closes while the services it uses still stand,
+  // and nothing queued may reach a later engine.
+  if (!previous_) ads::Adverts::Reset();
+  AppState::Unsubscribe(awayListener_);
   // Scenes go first: their components unregister from the services below.
   UnloadScene(*scenes_.active_);
   UnloadScene(*scenes_.persistent_);
@@ -72,6 +81,8 @@ void Engine::Frame(float dt) {
 
   // 1. Platform events have been fed into Input by the caller; route them.
   events_->Process();
+  // Whatever the adverts reported since the last frame, on this thread.
+  ads::Adverts::Deliver(dt);
 
   // 2. Fixed steps.
   RunPendingStarts();
@@ -135,7 +146,13 @@ void Engine::Frame(float dt) {
   input_->BeginFrame();
 
   // 9. Render.
-  if (renderer_) renderer_->Render(*scenes_.active_, *scenes_.persistent_);
+  if (renderer_) RenderScenes(*renderer_);
+}
+
+void Engine::RenderScenes(RenderBackend& backend) {
+  if (aroundRender) aroundRender(true);
+  backend.Render(*scenes_.active_, *scenes_.persistent_);
+  if (aroundRender) aroundRender(false);
 }
 
 void Engine::RunFrames(int n, float dt) {

@@ -3,6 +3,10 @@
 // [SECTION] Keys
 #include "platform/ui/event_system.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -60,10 +64,6 @@ EventSystem::Hit EventSystem::Raycast(Vec2 screen) const {
   return hit;
 }
 
-bool EventSystem::IsPointerOverUi() const {
-  return Raycast(Input::PointerPosition()).target != nullptr;
-}
-
 Vec2 EventSystem::ToCanvas(const GameObject& object, Vec2 screen) {
   float s = ComputeUiNode(object).canvasScale;
   float h = Camera::ScreenSize().y;
@@ -98,6 +98,10 @@ void EventSystem::Process() {
     }
   }
   MoveStickByKeys(engine.deltaTime);
+  MoveByPad(engine.deltaTime);
+  // A focused button that went away (its panel closed) is drawn as it was.
+  if (shownFocus_ && (!focusShown_ || shownFocus_ != focus_ || !shownFocus_->IsUsable()))
+    ShowFocus(focusShown_ && focus_ && focus_->IsUsable());
 }
 
 void EventSystem::OnPointer(const InputEvent& e) {
@@ -115,6 +119,8 @@ void EventSystem::OnPointer(const InputEvent& e) {
 }
 
 void EventSystem::OnDown(Vec2 screen) {
+  ShowFocus(false);  // a pointer in use: the pad's focus mark gives way
+  focusShown_ = false;
   Hit hit = Raycast(screen);
   pointerDown_ = true;
   dragging_ = false;
@@ -232,8 +238,147 @@ void EventSystem::OnKey(const InputEvent& e) {
     case Key::Enter:
       if (Button* b = focus_.get(); e.down && b && Reachable(*b)) b->Click();
       break;
+    case Key::PadA: {
+      Button* b = shortcuts_[size_t(Shortcut::Shoot)].get();
+      if (e.down) {
+        if (b && Reachable(*b)) {
+          b->Press();
+          shootHeldByPad_ = true;
+        } else if (Button* f = focus_.get(); f && Reachable(*f)) {
+          f->Click();
+        }
+      } else {
+        if (b && shootHeldByPad_) b->Release();
+        shootHeldByPad_ = false;
+      }
+      break;
+    }
+    case Key::PadStart:
+      if (Button* b = shortcuts_[size_t(Shortcut::Pause)].get(); e.down && b && Reachable(*b))
+        b->Click();
+      break;
+    case Key::PadLeft:
+    case Key::PadRight:
+    case Key::PadUp:
+    case Key::PadDown:
+      if (e.down)
+        MoveFocus(e.key == Key::PadLeft    ? Vec2(-1, 0)
+                  : e.key == Key::PadRight ? Vec2(1, 0)
+                  : e.key == Key::PadUp    ? Vec2(0, -1)
+                                           : Vec2(0, 1));
+      break;
     default:
       break;
+  }
+}
+
+// [SECTION] Gamepad and focus
+
+void EventSystem::SetFocus(Ref<Button> button) {
+  focus_ = button;
+}
+
+Joystick* EventSystem::ReachableStick() const {
+  Joystick* stick = joystick_.get();
+  if (!stick) stick = FindObjectOfType<Joystick>();
+  if (!stick || !stick->interactable || !stick->isActiveAndEnabled()) return nullptr;
+  if (stick->GetComponent<RectTransform>()) {
+    UiNode n = ComputeUiNode(stick->gameObject());
+    Vec2 centre = n.ToScreen({n.rect.x + n.rect.width * 0.5f, n.rect.y + n.rect.height * 0.5f});
+    if (Raycast(centre).handler != stick) return nullptr;
+  }
+  return stick;
+}
+
+void EventSystem::MoveByPad(float dt) {
+  // The stick steers while pushed and lets the joystick come back to centre on its return,
+  // as a thumb on the screen's stick would; the keys and the pointer act on it alongside.
+  // A thumb letting go springs the stick back through smaller values in a frame or two: the
+  // aim then stays at the furthest push of the last few frames, where the player held it, as
+  // it stays where the keys or the mouse leave it.
+  const Vec2 aim = Input::GetPadStick(PadStick::Left);
+  if (aim != Vec2(0)) {
+    std::rotate(padRecent_.begin(), padRecent_.begin() + 1, padRecent_.end());
+    padRecent_.back() = aim;
+    if (Joystick* stick = ReachableStick()) {
+      Vec2 held = aim;
+      for (Vec2 v : padRecent_)
+        if (glm::length(v) > glm::length(held) + 0.05f) held = v;
+      stick->SetDirection(held);
+    }
+    padStickHeld_ = true;
+  } else if (padStickHeld_) {
+    padRecent_.fill(Vec2(0));
+    padStickHeld_ = false;
+  }
+  // The curve: the shoulders step it down and up, the right stick sideways moves it smoothly.
+  Slider* slider = slider_.get();
+  if (!slider || !slider->interactable || !slider->isActiveAndEnabled() || dt <= 0) return;
+  float push = Input::GetPadStick(PadStick::Right).x;
+  if (Input::GetKey(Key::PadLeftShoulder)) push -= 1;
+  if (Input::GetKey(Key::PadRightShoulder)) push += 1;
+  if (push == 0) return;
+  const float range = slider->maxValue - slider->minValue;
+  slider->SetValue(std::clamp(slider->value() + push * range * padSliderSpeed * dt,
+                              slider->minValue, slider->maxValue));
+}
+
+void EventSystem::MoveFocus(Vec2 dir) {
+  // Screen centres of every button a finger could press now.
+  auto centreOf = [](const Button& b) {
+    UiNode n = ComputeUiNode(b.gameObject());
+    return n.ToScreen({n.rect.x + n.rect.width * 0.5f, n.rect.y + n.rect.height * 0.5f});
+  };
+  std::vector<Button*> buttons;
+  Engine::Get().scenes().ForEachObject([&](GameObject& g) {
+    if (g.pendingDestroy() || !g.activeInHierarchy()) return;
+    if (Button* b = g.GetComponent<Button>(); b && b->GetComponent<RectTransform>())
+      if (Reachable(*b)) buttons.push_back(b);
+  });
+  if (buttons.empty()) return;
+  Button* from = focus_.get();
+  if (!from || !Reachable(*from)) {
+    // Nothing focused yet: the first press shows a focus on the button nearest the top left.
+    from = nullptr;
+    Button* first = buttons.front();
+    for (Button* b : buttons) {
+      Vec2 c = centreOf(*b), f = centreOf(*first);
+      if (c.y + c.x < f.y + f.x) first = b;
+    }
+    focus_ = Ref<Button>(first);
+    focusShown_ = true;
+    ShowFocus(true);
+    return;
+  }
+  // The nearest button that way; one far off the line counts as further away.
+  const Vec2 origin = centreOf(*from);
+  Button* best = nullptr;
+  float bestScore = 0;
+  for (Button* b : buttons) {
+    if (b == from) continue;
+    const Vec2 d = centreOf(*b) - origin;
+    const float along = glm::dot(d, dir);
+    if (along <= 1) continue;
+    const float across = std::fabs(dir.x != 0 ? d.y : d.x);
+    const float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = b;
+      bestScore = score;
+    }
+  }
+  if (best) focus_ = Ref<Button>(best);
+  focusShown_ = true;
+  ShowFocus(true);
+}
+
+void EventSystem::ShowFocus(bool shown) {
+  Button* want = shown ? focus_.get() : nullptr;
+  if (shownFocus_.get() == want) return;
+  if (Button* old = shownFocus_.get()) old->transform().SetLocalScale(shownScale_);
+  shownFocus_ = Ref<Button>(want);
+  if (want) {
+    shownScale_ = want->transform().localScale();
+    want->transform().SetLocalScale(shownScale_ * kFocusScale);
   }
 }
 

@@ -155,6 +155,9 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
   std::string text;     // UTF-8
   float fontSize = 40;  // em size in canvas pixels
+  /// A factor over every text's size, for players who want the whole UI's words larger.
+  static void SetGlobalScale(float scale);
+  static float globalScale();
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = true;  // break lines at the rectangle's width (between words, else anywhere)
   bool bold = false;

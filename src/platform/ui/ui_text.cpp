@@ -60,6 +60,20 @@ float AlignY(TextAnchor a) {
 
 }  // namespace
 
+namespace {
+float& GlobalTextScale() {
+  static float scale = 1;
+  return scale;
+}
+}  // namespace
+
+void Text::SetGlobalScale(float scale) {
+  GlobalTextScale() = std::isfinite(scale) ? std::clamp(scale, 0.5f, 2.f) : 1.f;
+}
+float Text::globalScale() {
+  return GlobalTextScale();
+}
+
 struct TextLayoutAccess {
   static int Layout(Text& t, Rect rect);
 };
@@ -67,7 +81,7 @@ struct TextLayoutAccess {
 int TextLayoutAccess::Layout(Text& t, Rect rect) {
   Font& font = Font::Get(t.bold);
   uint64_t generation = Font::Generation();
-  float size = std::max(0.f, t.fontSize);
+  float size = std::max(0.f, t.fontSize * GlobalTextScale());
   if (t.laidText_ == t.text && t.laidSize_ == size && t.laidWidth_ == rect.width &&
       t.laidHeight_ == rect.height && t.laidAlignment_ == t.alignment && t.laidWrap_ == t.wrap &&
       t.laidBold_ == t.bold && t.laidFontGeneration_ == generation) {

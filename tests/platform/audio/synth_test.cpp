@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,55 @@ TEST(SynthTest, MixAddsTheSecondClipAtItsOffset) {
 
   AudioClip empty;
   EXPECT_EQ(Mix("same", *a, empty)->samples, a->samples);
+}
+
+TEST(SynthTest, AddingInPlaceIsTheClipShiftedAndCutAtTheEnd) {
+  // A sound built from parts must hold each part exactly as the part alone would sound.
+  const ToneDesc tone{.hz = 300, .toHz = 500, .seconds = 0.3f, .wave = Wave::Saw};
+  const NoiseDesc noise{.seconds = 0.3f, .seed = 3, .lowPassHz = 2000, .highPassHz = 200};
+  auto aloneTone = Tone("t", tone);
+  auto aloneNoise = Noise("n", noise);
+  struct Case {
+    const char* what;
+    std::function<void(AudioClip&, float)> add;
+    const AudioClip& alone;
+  };
+  const Case cases[] = {
+      {"tone", [&](AudioClip& c, float at) { AddTone(c, at, tone); }, *aloneTone},
+      {"noise", [&](AudioClip& c, float at) { AddNoise(c, at, noise); }, *aloneNoise},
+      {"clip", [&](AudioClip& c, float at) { AddClip(c, *aloneTone, 0.5f, at); }, *aloneTone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto into = Silence("into", 0.4f);
+    ASSERT_EQ(into->samples.size(), size_t(0.4f * 44100));
+    for (float& s : into->samples) s = 0.125f;
+    c.add(*into, 0.2f);  // starts 0.2 s in, so the last third falls past the end
+    const size_t at = size_t(0.2f * 44100);
+    const float gain = std::string(c.what) == "clip" ? 0.5f : 1.f;
+    for (size_t i = 0; i < into->samples.size(); ++i) {
+      float expected = 0.125f + (i >= at ? gain * c.alone.samples[i - at] : 0.f);
+      ASSERT_EQ(into->samples[i], expected) << i;
+    }
+  }
+}
+
+TEST(SynthTest, PartialRingsAtItsPitchAndDiesAway) {
+  auto c = Silence("ring", 1);
+  AddPartial(*c, 500, 0.8f, 0.1f, 0.5f);
+  const auto& s = c->samples;
+  EXPECT_EQ(Peak({s.begin(), s.begin() + 22050}), 0.f);  // nothing before it starts
+  EXPECT_NEAR(RisingZeroCrossings(s, 22050, 22050 + 4410), 50, 1);
+  EXPECT_NEAR(Peak({s.begin() + 22050, s.begin() + 22050 + 441}), 0.8f, 0.05f);
+  // After 0.2 s it has fallen by e squared.
+  EXPECT_NEAR(Peak({s.begin() + 22050 + 8820, s.begin() + 22050 + 9261}), 0.8f / 7.389f, 0.01f);
+}
+
+TEST(SynthTest, ClampCutsAtTheLimitOnly) {
+  AudioClip c;
+  c.samples = {1.5f, -2.f, 0.5f, -0.9f, 0.95f};
+  Clamp(c, 0.95f);
+  EXPECT_EQ(c.samples, (std::vector<float>{0.95f, -0.95f, 0.5f, -0.9f, 0.95f}));
 }
 
 class WavTest : public ::testing::Test {

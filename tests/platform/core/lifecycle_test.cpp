@@ -87,6 +87,31 @@ TEST_F(LifecycleTest, DestroyAndSceneLoadTakeEffectAtFrameEnd) {
   EXPECT_GE(Index("v.OnDestroy"), 0);
 }
 
+TEST_F(LifecycleTest, SceneLoadedListenersHearEachLoadOnceTheSceneIsAwake) {
+  engine.scenes().Register("One",
+                           [](Scene& s) { s.CreateObject("a").AddComponent<Recorder>("a"); });
+  engine.scenes().Register("Two", [](Scene& s) { s.CreateObject("b"); });
+  std::vector<std::string> heard;
+  int onlyOnce = 0;
+  const int listener = engine.scenes().AddSceneLoadedListener([&](const std::string& name) {
+    heard.push_back(name + (GameObject::Find(name == "One" ? "a" : "b") ? "+" : "-"));
+    calls.push_back("loaded " + name);
+  });
+  onlyOnce = engine.scenes().AddSceneLoadedListener([&](const std::string&) {
+    engine.scenes().RemoveSceneLoadedListener(onlyOnce);  // leaving while being told
+    heard.push_back("once");
+  });
+  engine.LoadSceneNow("One");
+  EXPECT_LT(Index("a.OnEnable"), Index("loaded One")) << "the listeners come after the scene woke";
+  engine.scenes().LoadScene("Two");
+  engine.Frame(1 / 60.f);
+  engine.scenes().LoadScene("Menu");  // not a scene: no load, nothing heard
+  engine.Frame(1 / 60.f);
+  engine.scenes().RemoveSceneLoadedListener(listener);
+  engine.LoadSceneNow("One");
+  EXPECT_EQ(heard, (std::vector<std::string>{"One+", "once", "Two+"}));
+}
+
 TEST_F(LifecycleTest, UnknownSceneLoadChangesNothing) {
   engine.scenes().Register("Only", [](Scene& s) { s.CreateObject("x"); });
   engine.LoadSceneNow("Only");

@@ -18,7 +18,8 @@ TEST(SettingsTest, AFullFileIsReadWhole) {
     "window": {"width": 1920, "height": 1080, "fullscreen": true},
     "audio": {"mute": true, "volume": 0.25},
     "internet": "off",
-    "fontPath": "/usr/share/fonts/x.ttf"
+    "fontPath": "/usr/share/fonts/x.ttf",
+    "replays": "off"
   })",
                                    "test");
   EXPECT_EQ(r.error, "");
@@ -37,6 +38,8 @@ TEST(SettingsTest, AFullFileIsReadWhole) {
   EXPECT_FLOAT_EQ(s.audioVolume, 0.25f);
   EXPECT_EQ(s.internet, Reachability::Off);
   EXPECT_EQ(s.fontPath, "/usr/share/fonts/x.ttf");
+  EXPECT_EQ(s.replays, Settings::Replays::Off);
+  EXPECT_EQ(Settings().replays, Settings::Replays::Auto);
 }
 
 TEST(SettingsTest, MalformedTextGivesEveryDefault) {
@@ -62,6 +65,7 @@ TEST(SettingsTest, AWrongFieldKeepsItsDefaultAndTheRestIsUsed) {
       {R"({"window": {"width": 1.5, "height": 600}})", "window.width"},
       {R"({"window": {"fullscreen": 1, "height": 600}})", "window.fullscreen"},
       {R"({"internet": "maybe", "window": {"height": 600}})", "internet"},
+      {R"({"replays": true, "window": {"height": 600}})", "replays"},
       {R"({"adverts": {"fillRate": 3}, "window": {"height": 600}})", "adverts.fillRate"},
       {R"({"storeLinks": {"android": "file:///etc/passwd"}, "window": {"height": 600}})",
        "storeLinks.android"},

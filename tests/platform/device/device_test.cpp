@@ -39,6 +39,7 @@ TEST(DeviceTest, WithoutAMotorAVibrationIsCountedAndSaidOnce) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(Device::Vibrate());
   EXPECT_EQ(Device::VibrationCount(), before + 3);
   EXPECT_LE(CountLines("no rumble motor"), 1);
+  // (Said once per process: an earlier vibration of this run may have said it already.)
   Log::SetQuiet(false);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_system.h"
 #include "platform/core/app_state.h"
 #include "platform/core/engine.h"
 #include "platform/device/window.h"
@@ -121,6 +122,38 @@ TEST_F(WindowTest, LifecycleEventsReachTheAppStateOncePerSwitch) {
   PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
   window->PollEvents();
   EXPECT_EQ(heard, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(WindowTest, LosingTheFocusLeavesTheGameWithoutGoingToTheBackground) {
+  Engine fresh;  // made after the fixture's reset, so its sound follows the player
+  std::vector<bool> foreground, away;
+  AppState::Subscribe([&](bool fg) { foreground.push_back(fg); });
+  AppState::SubscribeAway([&](bool a) { away.push_back(a); });
+  const int leaves = AppState::leaveCount();
+
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  window->PollEvents();
+  EXPECT_TRUE(AppState::foreground()) << "another window in front is no background switch";
+  EXPECT_TRUE(foreground.empty());
+  EXPECT_TRUE(AppState::away());
+  EXPECT_EQ(away, (std::vector<bool>{true}));
+  EXPECT_EQ(AppState::leaveCount(), leaves + 1);
+  EXPECT_TRUE(fresh.audio().suspended());
+
+  // Minimised meanwhile and restored: the same leave, until the focus is back too.
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  window->PollEvents();
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  window->PollEvents();
+  EXPECT_EQ(foreground, (std::vector<bool>{false, true}));
+  EXPECT_EQ(away, (std::vector<bool>{true}));
+  EXPECT_EQ(AppState::leaveCount(), leaves + 1);
+  EXPECT_TRUE(fresh.audio().suspended());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  window->PollEvents();
+  EXPECT_FALSE(AppState::away());
+  EXPECT_EQ(away, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(fresh.audio().suspended());
 }
 
 TEST_F(WindowTest, QuitEndsThePoll) {

@@ -123,6 +123,56 @@ TEST_F(UiInputTest, KeysByScancodeWithoutRepeats) {
   EXPECT_FALSE(Input::HandleSdlEvent(SDL_Event{}));  // not input
 }
 
+TEST_F(UiInputTest, GamepadButtonsAreKeysAndSticksHaveADeadZone) {
+  const struct {
+    SDL_GameControllerButton button;
+    Key key;
+  } buttons[] = {{SDL_CONTROLLER_BUTTON_A, Key::PadA},
+                 {SDL_CONTROLLER_BUTTON_B, Key::PadB},
+                 {SDL_CONTROLLER_BUTTON_START, Key::PadStart},
+                 {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
+                 {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+                 {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
+                 {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
+                 {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::PadLeftShoulder},
+                 {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::PadRightShoulder}};
+  for (const auto& c : buttons) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = Uint8(c.button);
+    EXPECT_TRUE(Input::HandleSdlEvent(e));
+    EXPECT_TRUE(Input::GetKeyDown(c.key)) << int(c.button);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    Input::HandleSdlEvent(e);
+    EXPECT_TRUE(Input::GetKeyUp(c.key)) << int(c.button);
+    EXPECT_FALSE(Input::GetKey(c.key));
+    engine.Frame(1.f / 60.f);
+  }
+  // Raw axis -> the stick's reading: nothing inside the dead zone, then travel from zero.
+  const struct {
+    int raw;
+    float x;
+  } axes[] = {{0, 0}, {6000, 0}, {-6000, 0}, {32767, 1}, {-32768, -1}, {20480, 0.5f}};
+  for (const auto& c : axes) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = Sint16(c.raw);
+    Input::HandleSdlEvent(e);
+    EXPECT_NEAR(Input::GetPadStick(PadStick::Left).x, c.x, 0.01f) << c.raw;
+    EXPECT_EQ(Input::GetPadStick(PadStick::Right), Vec2(0));
+  }
+  // SDL's y runs down; the stick's reading runs up.
+  SDL_Event up{};
+  up.type = SDL_CONTROLLERAXISMOTION;
+  up.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTY;
+  up.caxis.value = -32768;
+  Input::HandleSdlEvent(up);
+  EXPECT_NEAR(Input::GetPadStick(PadStick::Right).y, 1, 0.01f);
+  Input::ReleaseAll();
+  EXPECT_EQ(Input::GetPadStick(PadStick::Right), Vec2(0));
+}
+
 TEST_F(UiInputTest, ReleaseAllLetsGoOfPointerAndKeys) {
   Input::FeedPointer(PointerPhase::Down, {10, 10});
   Input::FeedKey(Key::Space, true);

@@ -1,0 +1,60 @@
+cmake_minimum_required(VERSION 3.25)
+# Builds the Debian package into a scratch folder and checks what it holds and what it needs.
+#   -DBUILD_DIR=  the build tree   -DWORK=  scratch folder   -DAPP_ID=  desktop id
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND cpack --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${rc}):\n${out}")
+endif()
+file(GLOB debs ${WORK}/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one .deb, found: ${debs}")
+endif()
+
+# Contents: the executable, the menu entry, the metainfo and the icons, nothing else.
+execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb cannot read ${debs}")
+endif()
+string(REGEX MATCHALL "\\./usr/[^\n]*[^/\n]\n" files "${listing}")
+string(REPLACE "\n" "" files "${files}")
+list(SORT files)
+set(expected ./usr/bin/spotkick ./usr/share/applications/${APP_ID}.desktop
+  ./usr/share/metainfo/${APP_ID}.metainfo.xml)
+foreach(size 16 24 32 48 64 128 256 512)
+  list(APPEND expected ./usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+list(SORT expected)
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "package files:\n  ${files}\nexpected:\n  ${expected}")
+endif()
+if(NOT listing MATCHES "-rwxr-xr-x root/root [^\n]* \\./usr/bin/spotkick\n")
+  message(FATAL_ERROR "the executable is not root-owned and executable:\n${listing}")
+endif()
+
+# Dependencies: the runtime libraries, never a development package.
+execute_process(COMMAND dpkg-deb --field ${debs} Depends Section Package
+  OUTPUT_VARIABLE fields RESULT_VARIABLE rc)
+if(NOT fields MATCHES "Depends: ([^\n]*)")
+  message(FATAL_ERROR "the package declares no dependencies:\n${fields}")
+endif()
+set(depends "${CMAKE_MATCH_1}")
+if(depends MATCHES "-dev( |,|$)")
+  message(FATAL_ERROR "a development package among the dependencies: ${depends}")
+endif()
+# Package names alone, without versions or alternatives' bars.
+string(REGEX REPLACE " *\\([^)]*\\)" "" names "${depends}")
+string(REGEX REPLACE " *[,|] *" ";" names "${names}")
+foreach(pkg libsdl2-2.0-0 libepoxy0 libbullet3.24 libsqlite3-0 libfontconfig1 libstdc++6 libc6
+    libegl1 libgl1 fonts-dejavu-core)
+  if(NOT pkg IN_LIST names)
+    message(FATAL_ERROR "'${pkg}' missing from the dependencies: ${depends}")
+  endif()
+endforeach()
+if(NOT fields MATCHES "Section: games")
+  message(FATAL_ERROR "not in the games section:\n${fields}")
+endif()
+file(REMOVE_RECURSE ${WORK})
