@@ -452,11 +452,11 @@ void ShopPage(Scene& scene, Transform* tab, int tabIndex, int id, const Ref<Menu
               40, Color(1, 1, 1, 0.8f), TextAnchor::LowerRight);
   // The mark on the item the player wears.
   GameObject& worn =
-      UiNode(scene, "WornMark", &item.transform(), kTopLeftCorner, {10, -10}, {190, 60});
+      UiNode(scene, "WornMark", &item.transform(), kTopLeftCorner, {10, -10}, {250, 60});
   AddPanel(worn, kGreen);
   AddImage(UiNode(scene, "Check", &worn.transform(), kLeftMiddle, {8, 0}, {44, 44}),
            MenuIconSprite(MenuIcon::Check));
-  Label(scene, &worn.transform(), "Text", "worn", kStretch, {26, 0}, {-64, -6}, 30);
+  Label(scene, &worn.transform(), "Text", "worn", kStretch, {26, 0}, {-64, -6}, 28);
   worn.SetActive(false);
   view.wornMark = Ref<GameObject>(worn);
   // The price, dimmed while the balance cannot pay it.
