@@ -213,8 +213,8 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
 
   std::string start = options.scene.empty() ? kDefaultStartScene : options.scene;
   // Autoplay plays a match: without a scene of its own choosing it takes the penalty match.
-  if (options.autoplay && options.scene.empty() && engine.scenes().IsRegistered("Offline 1"))
-    start = "Offline 1";
+  if (options.autoplay && options.scene.empty() && engine.scenes().IsRegistered(kScenePenalty))
+    start = kScenePenalty;
   if (!engine.scenes().IsRegistered(start)) {
     if (!options.scene.empty()) {
       std::string known;

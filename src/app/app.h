@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "match/pitch.h"
 #include "platform/core/settings.h"
 
 namespace sk {
@@ -43,7 +44,7 @@ struct AppHooks {
 inline constexpr const char* kDefaultStartScene = "Menu";
 /// The scene used when the default one is not built: the penalty match when it exists, else
 /// the engine's own test scene.
-inline constexpr const char* kPlayableFallbackScene = "Offline 1";
+inline constexpr const char* kPlayableFallbackScene = kScenePenalty.data();
 inline constexpr const char* kFallbackScene = "EngineTest";
 
 /// Runs the game as the options ask and returns the process exit code.

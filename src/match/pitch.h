@@ -113,6 +113,12 @@ inline constexpr float kTestPower = 20;     // "Test yourself" has no power bar
 inline float CurveReach(MatchMode mode) {
   return mode == MatchMode::Freekick ? 5.f : 1.5f;
 }
+/// The bot's shots keep inside the same limits: within half the sideways aim, and a free
+/// kick bent at most 70% of the slider's reach (all of it in a penalty).
+inline constexpr float kBotMaxSideways = kMaxSideways / 2;
+inline float BotCurveReach(MatchMode mode) {
+  return mode == MatchMode::Freekick ? 3.5f : CurveReach(mode);
+}
 
 /// What a pair of boots does to the striker's shots: whether the curve slider is on show and
 /// how far it reaches either way, and the top of the power bar. Pairs 0 (and none chosen,

@@ -164,6 +164,9 @@ class Profile {
   // Test levels.
   static std::string TestLevelUnlockKey(int32_t level);
   bool IsTestLevelUnlocked(int32_t level) const;
+  /// The stored unlock flag of level n as it is (0 when missing), and its write (unsaved).
+  int32_t TestLevelUnlockFlag(int32_t level) const;
+  void SetTestLevelUnlockFlag(int32_t level, int32_t value);
   /// The level picker's choice of level n: "currentTestLevel" = n, "testLevel" = n, save.
   void ChooseTestLevel(int32_t level);
   /// A passed level: unlocks the next one, advances "currentTestLevel" twice, pays 5 coins.

@@ -50,6 +50,12 @@ void OpenFile(const std::string& path) {
   s.file = std::fopen(path.c_str(), "a");
 }
 
+void CloseFile() {
+  State& s = S();
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+}
+
 std::vector<std::string> TakeRecent() {
   std::vector<std::string> out;
   out.swap(S().recent);

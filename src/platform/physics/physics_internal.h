@@ -1,5 +1,6 @@
-// What the physics components keep on the Bullet side. Shared by physics.cpp, cloth.cpp and
-// physics_world.cpp only; nothing outside the physics code includes Bullet.
+// What the physics components keep on the Bullet side. Shared by the physics code only
+// (physics.cpp, cloth.cpp and the parts of the world, physics_world*.cpp); nothing outside it
+// includes Bullet.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
