@@ -4,59 +4,31 @@
 // by autoplay to its result, and the menu again with the balance the match left.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/game_binary.h"
 
 namespace sk {
 namespace {
 
 using Json = nlohmann::json;
 
-class MenuJourneyTest : public ::testing::Test {
+class MenuJourneyTest : public sk::testing::GameBinaryTest {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("SPOTKICK_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "SPOTKICK_BINARY is not set (ctest sets it)";
-    binary_ = binary;
-  }
-
   /// Runs the commands, one a line, and returns one answer per command (event lines left out).
   std::vector<Json> Drive(const std::vector<std::string>& commands) {
-    const std::string input = dir.File("journey.jsonl");
-    {
-      std::ofstream f(input);
-      for (const std::string& c : commands) f << c << '\n';
-    }
-    const std::string command = "'" + binary_ + "' --headless --data-dir '" + dir.path() +
-                                "' --seed 1 --drive '" + input + "' 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
+    std::string input;
+    for (const std::string& c : commands) input += c + "\n";
+    const sk::testing::RunResult r =
+        Run("--headless --data-dir " + DataDir() + " --seed 1 --drive -", input);
     std::vector<Json> answers;
-    std::istringstream lines(out);
-    for (std::string l; std::getline(lines, l);) {
-      Json j = Json::parse(l, nullptr, false);
-      if (j.is_discarded() || j.contains("event")) continue;
-      answers.push_back(std::move(j));
-    }
-    EXPECT_EQ(answers.size(), commands.size()) << out;
+    for (Json& j : r.JsonLines())
+      if (!j.contains("event")) answers.push_back(std::move(j));
+    EXPECT_EQ(answers.size(), commands.size()) << r.out;
     return answers;
   }
-
-  sk::testing::TempDir dir;
-  std::string binary_;
 };
 
 std::string Click(const std::string& path) {
