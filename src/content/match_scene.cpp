@@ -29,6 +29,7 @@
 #include "content/sounds.h"
 #include "content/stadium.h"
 #include "content/textures.h"
+#include "content/words.h"
 #include "match/match_moment.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
@@ -601,6 +602,8 @@ std::vector<std::future<void>> MakeMatchContentInBackground() {
 }
 
 void RegisterMatchScenes(SceneManager& scenes) {
+  Offline::connectionMessages[0] = Words("connection.internet");
+  Offline::connectionMessages[1] = Words("connection.server");
   for (MatchMode mode :
        {MatchMode::Training, MatchMode::Penalty, MatchMode::Freekick, MatchMode::Test})
     scenes.Register(SceneName(mode), [](Scene& scene) { BuildMatchScene(scene); });

@@ -55,8 +55,11 @@ const Row kRows[] = {
     {"tab.hairs", {"Saçlar", "Hair", "Frisuren", "Причёски", "Coiffures", "Capelli"}},
     {"buy", {"Satın al", "Buy", "Kaufen", "Купить", "Acheter", "Compra"}},
     {"wear", {"Giy", "Wear", "Anziehen", "Надеть", "Porter", "Indossa"}},
+    {"worn", {"Giyili", "Worn", "Getragen", "Надето", "Porté", "Indossato"}},
     {"next", {"Devam", "Next", "Weiter", "Далее", "Suivant", "Avanti"}},
     {"nohair", {"Saçsız", "No hair", "Ohne Frisur", "Без причёски", "Sans coiffure", "Senza capelli"}},
+    {"curve", {"Falso", "Curve", "Effet", "Закрутка", "Effet", "Effetto"}},
+    {"power", {"Güç", "Power", "Kraft", "Сила", "Puissance", "Potenza"}},
     {"boots.bonus", {"Daha çok falso ve güç", "More curve and power", "Mehr Effet und Kraft", "Больше подкрутки и силы", "Plus d'effet et de puissance", "Più effetto e potenza"}},
 
     // --- The lobby ---
@@ -86,6 +89,9 @@ const Row kRows[] = {
 
     // --- The connection-problem screen ---
     {"connection.title", {"Bağlantı sorunu", "Connection problem", "Verbindungsproblem", "Нет подключения", "Problème de connexion", "Problema di connessione"}},
+    // The message of the connection-problem screen (menu) and panel (matches), by cause.
+    {"connection.internet", {"İnternet bağlantınızı kontrol edin", "Check your internet connection", "Prüfe deine Internetverbindung", "Проверьте ваше интернет-соединение", "Vérifiez votre connection internet", "Controlla la tua connessione Internet"}},
+    {"connection.server", {"Sunucu bağlantı hatası", "Server connection error", "Server Verbindungsfehler", "Ошибка подключения к серверу", "Erreur de connexion au serveur", "Errore di connessione al server"}},
     {"quit", {"Çıkış", "Quit", "Beenden", "Выйти", "Quitter", "Esci"}},
 
     // --- The match HUD ---

@@ -215,6 +215,8 @@ void RegisterMenu() {
       .Field("selectedMode", &M::selectedMode)
       .Field("testYourselfLevelParent", [](M& m) { return RefName(m.testYourselfLevelParent); })
       .Field("startCountdownCoro", [](M& m) { return Json(bool(m.startCountdownCoro)); })
+      .Field("revealSeconds", &M::revealSeconds)
+      .Field("revealing", [](M& m) { return Json(m.revealing); })
       .Register();
 }
 
