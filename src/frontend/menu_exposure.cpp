@@ -6,6 +6,7 @@
 #include "frontend/language.h"
 #include "frontend/menu.h"
 #include "platform/core/exposure.h"
+#include "platform/core/exposure_values.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/ui/ui.h"
@@ -14,42 +15,7 @@ namespace sk {
 
 namespace {
 
-template <class T>
-Json RefName(const Ref<T>& r) {
-  if (!r) return nullptr;
-  if constexpr (std::is_same_v<T, GameObject>)
-    return r->name;
-  else
-    return r->gameObject().name;
-}
-
-template <class T>
-Json RefNames(const std::vector<Ref<T>>& list) {
-  Json out = Json::array();
-  for (auto& r : list) out.push_back(RefName(r));
-  return out;
-}
-
-template <class P>
-Json AssetName(const P& p) {
-  return p ? Json(p->name) : Json(nullptr);
-}
-
-template <class P>
-Json AssetNames(const std::vector<P>& list) {
-  Json out = Json::array();
-  for (auto& p : list) out.push_back(AssetName(p));
-  return out;
-}
-
-template <class V>
-bool Arg(const Json& args, size_t i, V& out) {
-  return args.is_array() && args.size() > i && ReadExposed(args[i], out);
-}
-
-ExposureReply BadArgs(const char* expected) {
-  return ExposureReply::Fail(std::string("expected arguments ") + expected);
-}
+using namespace expose;
 
 // Handlers whose object argument is not used: it may be left out, null, or anything.
 template <class Fn>
