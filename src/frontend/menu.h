@@ -47,6 +47,9 @@ class Menu : public Behaviour {
 
   /// The single live menu; null while no menu scene is loaded.
   static Menu* Instance() { return instance_.get(); }
+  /// The languages of the settings screen: 0 Turkish, 1 English, 2 German, 3 Russian, 4 French,
+  /// 5 Italian.
+  static constexpr int kLanguageCount = 6;
   static Ref<Menu> instance_;
 
   // --- Fields, in declaration order. Designer fields are wired by the scene builder. ---

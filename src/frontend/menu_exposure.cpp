@@ -53,7 +53,17 @@ void RegisterMenu() {
       .Op("SettingsStrikerBtn", NoArgs([](M& m) { m.SettingsStrikerBtn(); }))
       .Op("SettingsLargeTextBtn", NoArgs([](M& m) { m.SettingsLargeTextBtn(); }))
       .Op("SettingsReducedMotionBtn", NoArgs([](M& m) { m.SettingsReducedMotionBtn(); }))
-      .Op("SettingsLanguageBtn", IntArg([](M& m, int v) { m.SettingsLanguageBtn(v); }, "[id]"))
+      .Op("SettingsLanguageBtn",
+          [](M& m, const Json& a) -> ExposureReply {
+            int id = 0;
+            if (!Arg(a, 0, id)) return BadArgs("[id]");
+            // The handler ignores a language it does not have; a script is told so.
+            if (id < 0 || id >= Menu::kLanguageCount)
+              return ExposureReply::Fail("no language " + std::to_string(id) + " (0 to " +
+                                         std::to_string(Menu::kLanguageCount - 1) + ")");
+            m.SettingsLanguageBtn(id);
+            return {};
+          })
       .Op("CheckSound", NoArgs([](M& m) { m.CheckSound(); }))
       .Op("CheckMusic", NoArgs([](M& m) { m.CheckMusic(); }))
       .Op("CheckStriker", NoArgs([](M& m) { m.CheckStriker(); }))

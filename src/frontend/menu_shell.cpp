@@ -31,7 +31,7 @@ Ref<Menu> Menu::instance_;
 namespace {
 
 constexpr const char* kSocketManagerName = "SocketManager";
-constexpr int kLanguageCount = 6;
+constexpr int kLanguageCount = Menu::kLanguageCount;
 
 Profile Store() {
   return Profile(Engine::Get().store());

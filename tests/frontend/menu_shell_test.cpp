@@ -459,6 +459,16 @@ TEST_F(MenuTest, TheDriversUiCommandListsTheHomeScreenAndItsButtonsPress) {
   EXPECT_TRUE(Shown(0));
   EXPECT_FALSE(
       driver.HandleLine(R"({"cmd":"call","target":"Menu","op":"OpenScreen","args":["x"]})"));
+  // A language the game does not have is refused to the script, not answered as done.
+  for (const char* id : {"42", "-1", "6"})
+    EXPECT_FALSE(driver.HandleLine(
+        std::string(R"({"cmd":"call","target":"Menu","op":"SettingsLanguageBtn","args":[)") + id +
+        "]}"))
+        << id;
+  EXPECT_EQ(profile().Get(ProfileKeys::kLanguage), 1);
+  EXPECT_TRUE(
+      driver.HandleLine(R"({"cmd":"call","target":"Menu","op":"SettingsLanguageBtn","args":[3]})"));
+  EXPECT_EQ(profile().Get(ProfileKeys::kLanguage), 3);
 }
 
 }  // namespace
