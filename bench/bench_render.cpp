@@ -15,20 +15,16 @@
 #include "platform/core/engine.h"
 #include "platform/device/window.h"
 #include "platform/gl/render_backend_gl.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
 
 void BM_RenderGallery(benchmark::State& state) {
   setenv("LP_NUM_THREADS", "4", 0);
-  WindowDesc d;
-  d.width = 1280;
-  d.height = 720;
-  d.offscreen = true;
-  std::string why;
-  auto window = Window::Create(d, &why);
-  if (!window) {
-    state.SkipWithError(("no offscreen GL context: " + why).c_str());
+  sk::testing::OffscreenWindow window;
+  if (!window.Open(1280, 720)) {
+    state.SkipWithError(window.Missing().c_str());
     return;
   }
   {

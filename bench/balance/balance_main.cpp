@@ -9,19 +9,31 @@
 //   mixed:   the striker mixes its shots and the keeper taps right half the time, for the
 //            overall conversion of both sides.
 // Player shots count as "at the dive" when the bot keeper dived to the zone the shot aimed at.
+// A bot shot is on target when it scored or the keeper touched it.
+//
+// Below the kinds, the same shots by power band: what the keeper in the right place lets in,
+// and the keeper's skill gap (the bot's goals on target without a tap, less those with the
+// right tap). Last, "through the glove": shots in which a drawn glove overlapped the ball
+// and the ball went on untouched or unturned; it must stay 0.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "actors/goal_keeper.h"
 #include "app/autoplay.h"
 #include "content/match_scene.h"
 #include "match/offline.h"
+#include "match/pitch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
 #include "platform/store/store.h"
 
 namespace {
@@ -36,11 +48,28 @@ struct Tally {
     saves += !goal && touched;
   }
   double Rate() const { return shots ? 100.0 * goals / shots : 0; }
+  /// Goals among the shots that scored or met the keeper.
+  double OnTargetRate() const { return goals + saves ? 100.0 * goals / (goals + saves) : 0; }
 };
+
+// Power bands, metres per second: the bar's range (13 to 27) in steps a player feels.
+constexpr float kBandEdges[] = {13, 16, 19, 22, 25, 27.01f};
+constexpr int kBands = 5;
+
+int BandOf(float power) {
+  for (int b = 0; b < kBands; ++b)
+    if (power < kBandEdges[b + 1]) return b;
+  return kBands - 1;
+}
 
 struct Totals {
   Tally placedAtDive, placedElsewhere, curvedOrHard, curved, hard, botNoTap, botRightTap;
   Tally player, bot;
+  // By power band: player shots at the dive, straight or curved; bot shots without a tap and
+  // with the right tap.
+  Tally straightBand[kBands], curvedBand[kBands], noTapBand[kBands], rightTapBand[kBands];
+  int gloveMet = 0, throughGlove = 0;
+  std::vector<std::string> throughShots;
 };
 
 struct Options {
@@ -51,6 +80,22 @@ struct Options {
 };
 
 enum class Run { Placed, Skilful, Mixed };
+
+/// How far the ball's centre is from a glove's drawn box, in metres (0 inside it).
+float DistanceToGlove(const Transform& glove, const Mesh& mesh, Vec3 ballCentre) {
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (const Vec3& v : mesh.vertices) lo = glm::min(lo, v), hi = glm::max(hi, v);
+  const Vec3 local = Vec3(glove.worldToLocalMatrix() * Vec4(ballCentre, 1));
+  const Vec3 nearest = glm::clamp(local, lo, hi);
+  const Vec3 world = Vec3(glove.localToWorldMatrix() * Vec4(nearest, 1));
+  return glm::distance(world, ballCentre);
+}
+
+/// What the drawn gloves did in one shot: met the ball, and whether the keeper's touch then
+/// stopped or turned it.
+struct GloveWatch {
+  bool met = false, touched = false, deflected = false;
+};
 
 /// One whole autoplay match; each shot is booked into `t` by its kind.
 bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
@@ -75,6 +120,7 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
       break;
   }
   bool done = false, touched = false, wasCatched = false;
+  GloveWatch glove;
   a->emit = [&](const nlohmann::json& line) {
     if (line["event"] != "shot") return;
     const Offline* o = Offline::Instance();
@@ -86,6 +132,7 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
     if (std::getenv("SPOTKICK_BALANCE_PRINT"))
       std::printf("%s touched=%d dive=%s aim=%.2f,%.2f\n", line.dump().c_str(), int(touched),
                   o ? o->lastSide.c_str() : "", o ? o->hitPoint.x : 0.f, o ? o->hitPoint.y : 0.f);
+    const int band = BandOf(power);
     if (player) {
       t.player.Add(goal, touched);
       const bool atDive = o && line["zone"].is_string() && o->lastSide == line["zone"];
@@ -95,32 +142,97 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
         if (isCurved) t.curved.Add(goal, touched);
         if (isHard) t.hard.Add(goal, touched);
       }
+      if (atDive) (isCurved ? t.curvedBand : t.straightBand)[band].Add(goal, touched);
     } else {
       t.bot.Add(goal, touched);
-      if (run == Run::Placed) t.botNoTap.Add(goal, touched);
-      if (run == Run::Skilful) t.botRightTap.Add(goal, touched);
+      if (run == Run::Placed) t.botNoTap.Add(goal, touched), t.noTapBand[band].Add(goal, touched);
+      if (run == Run::Skilful)
+        t.botRightTap.Add(goal, touched), t.rightTapBand[band].Add(goal, touched);
+    }
+    if (glove.met) {
+      ++t.gloveMet;
+      if (!glove.touched || !glove.deflected) {
+        ++t.throughGlove;
+        t.throughShots.push_back("seed " + std::to_string(seed) + " " + line.dump());
+      }
     }
     touched = false;
+    glove = GloveWatch{};
   };
   a->onResult = [&] { done = true; };
   engine.LoadSceneNow(opt.scene);
+  Vec3 lastVelocity(0);
+  bool wasWaiting = false;
   for (int frame = 0; !done && frame < 60 * 900; ++frame) {
     engine.Frame(1.f / 60.f);
-    if (const Offline* o = Offline::Instance())
-      if (o->goalkeeper)
-        if (auto* k = o->goalkeeper->GetComponent<GoalKeeper>()) {
-          // The keeper's touch of this shot: its flag rising, not one left from the last.
-          touched = touched || (k->catched && !wasCatched);
-          wasCatched = k->catched;
-        }
+    const Offline* o = Offline::Instance();
+    GoalKeeper* k = o && o->goalkeeper ? o->goalkeeper->GetComponent<GoalKeeper>() : nullptr;
+    if (!k) continue;
+    // The keeper's touch of this shot: its flag rising, not one left from the last.
+    touched = touched || (k->catched && !wasCatched);
+    wasCatched = k->catched;
+    if (!o->ball || !o->ballRb) continue;
+    const Vec3 v = o->ballRb->velocity();
+    const bool waiting = o->status == Status::WAIT;
+    if (waiting && !wasWaiting) glove = GloveWatch{};
+    wasWaiting = waiting;
+    if (waiting) {
+      // A drawn glove on the ball, before any touch or goal: the touch must follow and turn
+      // the ball or take its pace, as the keeper tool checks.
+      if (!o->goal && !k->catched && !glove.met) {
+        const Vec3 b = o->ball->transform().position();
+        float r = pitch::kBallRadius;
+        if (auto* s = o->ball->GetComponent<SphereCollider>()) r = s->radius();
+        for (MeshRenderer* g : k->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+          if (g->gameObject().name == "Glove" && g->mesh &&
+              DistanceToGlove(g->transform(), *g->mesh, b) < r)
+            glove.met = true;
+      }
+      if (glove.met && k->catched && !glove.touched) {
+        glove.touched = true;
+        const float s0 = glm::length(lastVelocity), s1 = glm::length(v);
+        const float cosTurn =
+            s0 > 1e-3f && s1 > 1e-3f ? glm::dot(lastVelocity, v) / (s0 * s1) : -1.f;
+        glove.deflected = s1 < 0.8f * s0 || cosTurn < std::cos(5.f * kDeg2Rad);
+      }
+    }
+    lastVelocity = v;
   }
   return done;
 }
 
 void Row(const char* name, const Tally& t) {
-  std::printf("%-44s %5d shots  %5.1f%% goals  %5.1f%% saved  %5.1f%% off target\n", name, t.shots,
-              t.Rate(), t.shots ? 100.0 * t.saves / t.shots : 0,
-              t.shots ? 100.0 * (t.shots - t.goals - t.saves) / t.shots : 0);
+  std::printf(
+      "%-44s %5d shots  %5.1f%% goals  %5.1f%% saved  %5.1f%% off target  %5.1f%% goals on "
+      "target\n",
+      name, t.shots, t.Rate(), t.shots ? 100.0 * t.saves / t.shots : 0,
+      t.shots ? 100.0 * (t.shots - t.goals - t.saves) / t.shots : 0, t.OnTargetRate());
+}
+
+/// One cell of the band table: goals on target and the shots behind it.
+std::string Cell(const Tally& t) {
+  char buf[32];
+  if (t.goals + t.saves == 0)
+    std::snprintf(buf, sizeof buf, "%14s", "-");
+  else
+    std::snprintf(buf, sizeof buf, "%5.1f%% of %4d", t.OnTargetRate(), t.goals + t.saves);
+  return buf;
+}
+
+void BandTable(const Totals& t) {
+  std::printf("\nby power (goals on target; the keeper in the right place)\n");
+  std::printf("%-9s %16s %16s %16s %16s %10s\n", "power", "player straight", "player curved",
+              "bot, no tap", "bot, right tap", "skill gap");
+  for (int b = 0; b < kBands; ++b) {
+    char band[16];
+    std::snprintf(band, sizeof band, "%2.0f-%2.0f", kBandEdges[b], std::floor(kBandEdges[b + 1]));
+    const Tally &n = t.noTapBand[b], &r = t.rightTapBand[b];
+    char gap[16] = "-";
+    if (n.goals + n.saves > 0 && r.goals + r.saves > 0)
+      std::snprintf(gap, sizeof gap, "%5.1f", n.OnTargetRate() - r.OnTargetRate());
+    std::printf("%-9s %16s %16s %16s %16s %10s\n", band, Cell(t.straightBand[b]).c_str(),
+                Cell(t.curvedBand[b]).c_str(), Cell(n).c_str(), Cell(r).c_str(), gap);
+  }
 }
 
 }  // namespace
@@ -170,5 +282,11 @@ int main(int argc, char** argv) {
   Row("(d) bot, keeper taps the right zone", t.botRightTap);
   Row("mixed play: player", mixed.player);
   Row("mixed play: bot", mixed.bot);
-  return 0;
+  BandTable(t);
+  const int met = t.gloveMet + mixed.gloveMet, through = t.throughGlove + mixed.throughGlove;
+  std::printf("\nthrough the glove: %d of %d shots in which a drawn glove met the ball\n", through,
+              met);
+  for (const Totals* x : {&t, &mixed})
+    for (const std::string& s : x->throughShots) std::printf("  %s\n", s.c_str());
+  return through == 0 ? 0 : 1;
 }

@@ -47,8 +47,9 @@ void GoalKeeper::Start() {
   colliderMesh = std::make_unique<Mesh>();
   animator = Ref<Animator>(GetComponent<Animator>());
   sceneName = Engine::Get().scenes().ActiveSceneName();
+  mode = ModeOf(sceneName);
   used = false;
-  if (sceneName == kScenePenalty) {
+  if (mode == MatchMode::Penalty) {
     MoveToStartPos();
   } else {
     wait = false;
@@ -145,7 +146,7 @@ void GoalKeeper::DiveAt(Vec2 screen) {
   GameObject* zone = hit.collider ? &hit.collider->gameObject() : nullptr;
   hit.collider = nullptr;  // the record outlives this frame; its collider may not
   if (!zone || !zone->CompareTag("Goalfield")) return;
-  if (sceneName != kSceneTraining && sceneName != kScenePenalty && sceneName != kSceneFreekick)
+  if (mode != MatchMode::Training && mode != MatchMode::Penalty && mode != MatchMode::Freekick)
     return;
   if (!o) return;
   // The controller marks the tap used, so only the first tap on a zone counts.
@@ -253,7 +254,7 @@ void GoalKeeper::PlayAnimation(const std::string& side, Vec3 point) {
   lastSide = side;
   hitPoint = point;
   // A low middle shot aimed off the centre is met with a foot, not a dive.
-  if (side == "MidDown" && sceneName != kSceneTraining && (point.x < -0.2f || point.x > 0.2f))
+  if (side == "MidDown" && mode != MatchMode::Training && (point.x < -0.2f || point.x > 0.2f))
     return;
   if (animator) animator->Play(side);
 }

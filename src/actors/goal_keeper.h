@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "match/pitch.h"
 #include "platform/anim/animation.h"
 #include "platform/asset/mesh.h"
 #include "platform/core/behaviour.h"
@@ -48,6 +49,7 @@ class GoalKeeper : public Behaviour {
   Ray ray;
   std::string lastSide;  // empty until the first dive
   std::string sceneName;
+  MatchMode mode = MatchMode::None;  // the kind of match of sceneName, resolved at start-up
   float dist = 0;
   bool goal = false;
   bool catched = false;

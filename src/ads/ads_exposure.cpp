@@ -3,6 +3,7 @@
 
 #include "ads/ads_manager.h"
 #include "platform/core/exposure.h"
+#include "platform/core/exposure_values.h"
 
 namespace sk {
 
@@ -12,16 +13,14 @@ void RegisterAdsExposure() {
       .Op("ShowRewardedAd",
           [](A& a, const Json& args) -> ExposureReply {
             std::string type;
-            if (!args.is_array() || args.empty() || !ReadExposed(args[0], type))
-              return ExposureReply::Fail("expected arguments [type]");
+            if (!expose::Arg(args, 0, type)) return expose::BadArgs("[type]");
             a.ShowRewardedAd(type);
             return {};
           })
       .Op("RequestRewardedAd",
           [](A& a, const Json& args) -> ExposureReply {
             int id = 0;
-            if (!args.is_array() || args.empty() || !ReadExposed(args[0], id))
-              return ExposureReply::Fail("expected arguments [id]");
+            if (!expose::Arg(args, 0, id)) return expose::BadArgs("[id]");
             a.RequestRewardedAd(id);
             return {};
           })

@@ -24,6 +24,7 @@
 #include "app/scenes.h"
 #include "content/advert_overlay.h"
 #include "frontend/leaderboard.h"
+#include "content/match_scene.h"
 #include "match/match_fx.h"
 #include "match/match_moment.h"
 #include "platform/ads/adverts.h"
@@ -229,6 +230,9 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   const bool windowed = !options.headless && options.drive.empty() && hooks.runWindowed;
   const bool mute = options.mute || settings.audioMute;
   desc.openAudioDevice = windowed && !mute;
+  // A window's start makes the slow content on other cores while the scene is built.
+  std::vector<std::future<void>> content;
+  if (windowed) content = content::MakeMatchContentInBackground();
   Engine engine(desc);
   engine.audio().SetMasterVolume(settings.audioVolume);
   engine.audio().SetMasterMute(mute);
@@ -243,8 +247,8 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
 
   std::string start = options.scene.empty() ? kDefaultStartScene : options.scene;
   // Autoplay plays a match: without a scene of its own choosing it takes the penalty match.
-  if (options.autoplay && options.scene.empty() && engine.scenes().IsRegistered("Offline 1"))
-    start = "Offline 1";
+  if (options.autoplay && options.scene.empty() && engine.scenes().IsRegistered(kScenePenalty))
+    start = kScenePenalty;
   if (!engine.scenes().IsRegistered(start)) {
     if (!options.scene.empty()) {
       std::string known;
@@ -286,7 +290,9 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   } else if (recording || !options.recordPath.empty()) {
     StartMatchReport(engine, out);
   }
-  engine.LoadSceneNow(start);
+  // A window loop loads the start scene itself, while its window opens.
+  const bool windowLoop = options.drive.empty() && !options.headless && hooks.runWindowed;
+  if (!windowLoop) engine.LoadSceneNow(start);
 
   AppContext context{options, settings, dataDir, start, engine, in, out};
   context.recorder = recorder.get();

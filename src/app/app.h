@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "match/pitch.h"
 #include "platform/core/settings.h"
 
 namespace sk {
@@ -35,7 +36,8 @@ struct AppContext {
 /// Loops that live in other files and are plugged in by main(), so the app library links
 /// without them (the window loop comes with the renderer).
 struct AppHooks {
-  /// Runs the game in a window until it quits; returns the exit code. Unset: no window yet.
+  /// Loads the context's start scene and runs the game in a window until it quits; returns
+  /// the exit code. Unset: no window yet.
   std::function<int(AppContext&)> runWindowed;
   /// Asked before a windowed start: can a visible window be opened at all? Unset: assumed.
   std::function<bool(std::string* why)> displayUsable;
@@ -45,7 +47,7 @@ struct AppHooks {
 inline constexpr const char* kDefaultStartScene = "Menu";
 /// The scene used when the default one is not built: the penalty match when it exists, else
 /// the engine's own test scene.
-inline constexpr const char* kPlayableFallbackScene = "Offline 1";
+inline constexpr const char* kPlayableFallbackScene = kScenePenalty.data();
 inline constexpr const char* kFallbackScene = "EngineTest";
 
 /// Runs the game as the options ask and returns the process exit code.

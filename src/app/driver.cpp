@@ -356,10 +356,11 @@ void Driver::AddBuiltInCommands() {
   AddSceneCommands();
   AddPlayCommands();
 
-  // Served by the renderer and autoplay code, which replace these at start-up.
+  // Served by the renderer and autoplay code, which replace these at start-up; a session
+  // without them (an engine driven from a test) says so.
   for (const char* name : {"screenshot", "autoplay"}) {
     AddCommand(name, [name](Driver&, const Json&) {
-      return Error(std::string("'") + name + "' is not available yet");
+      return Error(std::string("'") + name + "' is not served in this session");
     });
   }
 }

@@ -9,7 +9,7 @@
 //   {"cmd":"joystick","x":X,"y":Y}   {"cmd":"pointer","phase":"down|up|move","x":X,"y":Y}
 //   {"cmd":"click","path":"Canvas/..."}   {"cmd":"object","name":NAME or PATH}
 //   {"cmd":"key","key":NAME,"phase":"down|up"}   {"cmd":"sounds"}   {"cmd":"classes"}
-//   screenshot, autoplay: added by the subsystems that serve them.
+//   screenshot, autoplay, record: added by the subsystems that serve them.
 //
 // Answers: {"ok":true}, {"ok":true,"value":V} or {"ok":false,"error":"..."}; a command's "id",
 // when given, is echoed back. Lines reporting events on their own carry "event", never "ok".

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -47,6 +48,7 @@ int RunHeadless(AppContext& context) {
   OffscreenCapture capture(context.settings.windowWidth, context.settings.windowHeight);
   int exitCode = 0;
   auto start = std::chrono::steady_clock::now();
+  int64_t frames = 0;
   for (int64_t i = 0; i < limit && !QuitRequested(); ++i) {
     float step = kHeadlessFrameStep;
     if (context.replay) {
@@ -54,6 +56,7 @@ int RunHeadless(AppContext& context) {
       step = context.replay->BeforeFrame();
     }
     engine.Frame(step);
+    ++frames;
     if (shot.pending(engine.time)) {
       shot.taken = true;
       if (!capture.Capture(engine, shot.path)) exitCode = 1;
@@ -63,6 +66,13 @@ int RunHeadless(AppContext& context) {
       std::this_thread::sleep_until(
           start + std::chrono::duration<double>((i + 1) * double(kHeadlessFrameStep)));
   }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  char line[128];
+  std::snprintf(line, sizeof line,
+                "headless: %lld frames, %.3f s of game time in %.3f s of real time",
+                static_cast<long long>(frames), double(frames) * double(kHeadlessFrameStep), wall);
+  Log::Info(line);
   if (!shot.path.empty() && !shot.taken) {
     ReportMissedScreenshot(shot);
     exitCode = 1;

@@ -1,6 +1,6 @@
 // The windowed game loop: platform events, one engine frame at the real frame time, the
-// frame on screen. `--screenshot FILE --at SECONDS` is taken from the frame whose clock first
-// reaches SECONDS, before it is shown.
+// frame on screen, then a wait so frames come at most `maxFps` a second. `--screenshot FILE --at
+// SECONDS` is taken from the frame whose clock first reaches SECONDS, before it is shown.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,16 @@ struct WindowLoopOptions {
   std::function<bool()> replayDone;
   /// A recording's: each frame's step before it runs.
   std::function<void(float)> noteStep;
+  /// The most frames a second; 0: as many as the display (or the machine) allows.
+  int maxFps = 60;
+  /// The 3D scene's resolution against the window's; 0: chosen frame by frame, lower while
+  /// frames run over their budget.
+  float renderScale = 0;
 };
+
+/// With vsync the frame timer stops this much short of the frame's share of a second, so the
+/// display's refresh sets the pace and a display a little faster than maxFps loses no frames.
+inline constexpr double kVsyncLeadSeconds = 0.002;
 
 /// Runs the engine in `window` until it closes, a quit is requested or the run is over, and
 /// returns the exit code: 0, or 1 when the screenshot fails. A requested screenshot ends the

@@ -491,12 +491,23 @@ Vec2 ZoneCentre(int column, int row) {
   return {float(column) * kGoalWidth / 3, (float(row) + 0.5f) * kGoalHeight / 3};
 }
 
+// How far past a side zone's centre, towards the post, a side dive carries the gloves' middle.
+// Lying along the line, the body then covers the zone from its inner edge to the glove tips,
+// so a shot placed in the zone meets the dive; one bent past the gloves, or tucked in by the
+// post, beats it.
+constexpr float kSideDiveOutward = 0.5f;
+
+// Where a dive aims the gloves' middle, relative to the keeper's feet.
+Vec2 DiveAim(const Zone& z) {
+  return ZoneCentre(z.column, z.row) + Vec2(float(z.column) * kSideDiveOutward, 0);
+}
+
 // A dive to the side: the keeper springs off, lies out along the line with both gloves
-// overhead and reaches the zone's centre at kDiveReachSeconds, drifts on towards the post
-// and lands on the grass.
+// overhead and reaches its aim in the zone at kDiveReachSeconds, then sinks and lands on the
+// grass: stretched out, the keeper has nothing left to push off with.
 ClipPlan SideDive(const Zone& z, const RigMeasures& m) {
   const float s = float(z.column);
-  const Vec2 target = ZoneCentre(z.column, z.row);
+  const Vec2 target = DiveAim(z);
   // Degrees from upright, by row: low and middle dives fly flat at the zone's height, so the
   // body covers the row from the feet to the gloves; high ones stretch up at a slant.
   const float lean[3] = {86, 88, 55};
@@ -525,7 +536,7 @@ ClipPlan SideDive(const Zone& z, const RigMeasures& m) {
   Pose out = stretched(phi);
   out.H(offset);
   Pose further = stretched(std::fmin(phi + 8, 90));
-  further.H(offset + Vec3(s * 0.22f, -0.1f, 0.05f));
+  further.H(offset + Vec3(0, -0.1f, 0.05f));
   Pose landed = stretched(88);
   landed.H(Vec3(offset.x + s * 0.45f, 0.3f * kKeeperScale - m.hipsY, 0.1f));
 
@@ -546,8 +557,9 @@ ClipPlan MiddleDive(const Zone& z) {
   if (z.row == 2) {  // springs straight up, gloves over the bar
     Pose load = Ready(0.18f);
     Pose up;
-    up.R("LeftUpperArm", {-12, 0, -180 - kGloveTilt})
-        .R("RightUpperArm", {-12, 0, 180 + kGloveTilt});
+    // The arms open in a V, so the gloves span the zone under the bar, not only its middle.
+    constexpr float kOpen = 25;
+    up.R("LeftUpperArm", {-12, 0, -180 + kOpen}).R("RightUpperArm", {-12, 0, 180 - kOpen});
     up.R("LeftFoot", {30, 0, 0}).R("RightFoot", {30, 0, 0}).R("Head", {-15, 0, 0});
     up.H({0, 0.2f, 0.05f});
     Pose hang = up;
@@ -563,11 +575,12 @@ ClipPlan MiddleDive(const Zone& z) {
             1.8f,
             {}};
   }
-  if (z.row == 1) {  // stands up to it and gathers it at the chest
+  if (z.row == 1) {  // stands up to it, arms open across the zone, and gathers it at the chest
     Pose catchIt = Ready(0.05f);
-    catchIt.R("LeftUpperArm", {-62, 0, -8}).R("RightUpperArm", {-62, 0, 8});
+    catchIt.R("LeftUpperArm", {-62, 0, -45}).R("RightUpperArm", {-62, 0, 45});
     catchIt.R("LeftLowerArm", {-25, 0, 0}).R("RightLowerArm", {-25, 0, 0}).R("Spine", {10, 0, 0});
     Pose hug = catchIt;
+    hug.R("LeftUpperArm", {-62, 0, -8}).R("RightUpperArm", {-62, 0, 8});
     hug.R("LeftLowerArm", {-95, 0, 0}).R("RightLowerArm", {-95, 0, 0}).R("Spine", {22, 0, 0});
     return {z.name,
             {{0, Ready()}, {0.3f, catchIt}, {0.8f, catchIt}, {1.3f, hug}, {1.8f, hug}},
@@ -575,13 +588,14 @@ ClipPlan MiddleDive(const Zone& z) {
             1.8f,
             {}};
   }
-  // Down the middle: drops onto the knees and smothers the ball with both gloves.
+  // Down the middle: drops onto the knees and smothers the ball with both gloves, spread to
+  // cover the grass either side of the knees.
   Pose smother;
   smother.R("LeftUpperLeg", {-30, 0, -12}).R("RightUpperLeg", {-30, 0, 12});
   smother.R("LeftLowerLeg", {115, 0, 0}).R("RightLowerLeg", {115, 0, 0});
   smother.R("LeftFoot", {40, 0, 0}).R("RightFoot", {40, 0, 0});
   smother.R("Spine", {38, 0, 0}).R("Chest", {12, 0, 0}).R("Head", {-20, 0, 0});
-  smother.R("LeftUpperArm", {-35, 0, -12}).R("RightUpperArm", {-35, 0, 12});
+  smother.R("LeftUpperArm", {-35, 0, -40}).R("RightUpperArm", {-35, 0, 40});
   smother.R("LeftLowerArm", {-10, 0, 0}).R("RightLowerArm", {-10, 0, 0});
   smother.H({0, -0.5f * kKeeperScale, 0.12f});
   return {z.name,
@@ -722,7 +736,7 @@ AnimatorControllerPtr KeeperController() {
 
 Vec2 DiveTarget(const std::string& zone) {
   for (const Zone& z : kZones)
-    if (zone == z.name) return ZoneCentre(z.column, z.row);
+    if (zone == z.name) return DiveAim(z);
   return Vec2(0);
 }
 

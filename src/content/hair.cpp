@@ -242,7 +242,15 @@ const std::vector<Style>& Styles() {
        }},
       {"Afro", 0x120c08,
        [](HairMesh& h, Color c) {
-         h.Blob(kSkullCentre + Vec3(0, 0.045f, -0.02f), Vec3(0.175f, 0.16f, 0.17f), c, 7);
+         // A round mass that rises from the hairline, so the face stays clear under it.
+         auto line = [](float az) { return Hairline(az, 0.5f, -0.4f); };
+         h.Shell(
+             16, 7, line,
+             [line](float az, float el) {
+               const float t = std::clamp((el - line(az)) / (kPi / 2 - line(az)), 0.f, 1.f);
+               return 0.1f + 0.75f * std::sqrt(std::sin(t * kPi / 2));
+             },
+             c);
        }},
       {"Curly", 0x3b2416,
        [](HairMesh& h, Color c) {
@@ -405,6 +413,11 @@ const std::vector<SharedModel>& Models() {
 }  // namespace
 
 // [SECTION] Building and showing
+
+std::shared_ptr<Mesh> HairModelMesh(int index) {
+  const auto& models = Models();
+  return index >= 0 && index < int(models.size()) ? models[size_t(index)].mesh : nullptr;
+}
 
 std::string HairModelName(int index) {
   const auto& s = Styles();

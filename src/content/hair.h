@@ -3,10 +3,12 @@
 // none; value k >= 1 shows model k - 1.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace sk {
 
+class Mesh;
 class Scene;
 class Transform;
 
@@ -16,6 +18,10 @@ inline constexpr int kHairModelCount = 22;
 
 /// Name of hair model `index` ("Buzz", "Afro"...), empty when out of range.
 std::string HairModelName(int index);
+
+/// The shared mesh of hair model `index` (in the hair container's space, face towards +z),
+/// null when out of range. The shop draws its hair pictures from it.
+std::shared_ptr<Mesh> HairModelMesh(int index);
 
 /// Adds the hair models to `container` as its children, all hidden. `scale` follows the
 /// figure's size (height / 1.8 m). The meshes and materials are shared between figures.

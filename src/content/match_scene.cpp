@@ -17,6 +17,7 @@
 #include "content/advert_overlay.h"
 #include "content/ambience.h"
 #include "content/avatars.h"
+#include "content/crowd_sounds.h"
 #include "content/figures.h"
 #include "content/goal_net.h"
 #include "content/handles.h"
@@ -28,6 +29,7 @@
 #include "content/sounds.h"
 #include "content/stadium.h"
 #include "content/textures.h"
+#include "content/words.h"
 #include "match/match_moment.h"
 #include "match/match_profile.h"
 #include "match/offline.h"
@@ -41,6 +43,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/store/store.h"
 #include "platform/ui/event_system.h"
+#include "profile/profile.h"
 
 namespace sk::content {
 
@@ -290,9 +293,6 @@ void WireGoalKeeper(MatchScene& m) {
       box->gameObject().AddComponent<KeeperGlove>().keeper = Ref<GoalKeeper>(k);
 }
 
-/// The text size of the "largeText" setting, over the designed sizes.
-constexpr float kLargeTextScale = 1.25f;
-
 /// The keyboard's and the gamepad's way to the HUD: Space (A) holds the shoot button, Escape
 /// (Start) presses pause, the arrows and WASD (the left stick) move the aim stick, the
 /// shoulders and the right stick move the curve, and Enter (A) presses the focused button.
@@ -432,7 +432,7 @@ const std::vector<FreekickSpot>& FreekickSpots() {
 MatchScene BuildMatchScene(Scene& scene) {
   MatchScene m;
   // The player's text size holds for every word the scene shows.
-  Text::SetGlobalScale(match_profile::LargeText() ? kLargeTextScale : 1.f);
+  Text::SetGlobalScale(match_profile::LargeText() ? ProfileKeys::kLargeTextScale : 1.f);
   // A scene of another name is built as training.
   m.mode = ModeOf(scene.name());
   if (m.mode == MatchMode::None) m.mode = MatchMode::Training;
@@ -521,6 +521,9 @@ MatchScene BuildMatchScene(Scene& scene) {
     RigidbodyDesc rd;
     rd.isKinematic = true;
     rd.useGravity = false;
+    // The physics steps between the frames' pictures: a glove that trailed from its last pose
+    // would be a step behind the one drawn, and a ball drawn on its edge would slip past it.
+    rd.leadsPose = true;
     g->gameObject().AddComponent<Rigidbody>(rd);
     auto& box = g->gameObject().AddComponent<BoxCollider>(hi - lo);
     box.SetCenter(0.5f * (lo + hi));
@@ -588,7 +591,19 @@ MatchScene BuildMatchScene(Scene& scene) {
   return m;
 }
 
+std::vector<std::future<void>> MakeMatchContentInBackground() {
+  std::vector<std::future<void>> work;
+  work.push_back(std::async(std::launch::async, [] {
+    Sounds();
+    CrowdRecordings();
+  }));
+  work.push_back(std::async(std::launch::async, [] { AvatarSprites(); }));
+  return work;
+}
+
 void RegisterMatchScenes(SceneManager& scenes) {
+  Offline::connectionMessages[0] = Words("connection.internet");
+  Offline::connectionMessages[1] = Words("connection.server");
   for (MatchMode mode :
        {MatchMode::Training, MatchMode::Penalty, MatchMode::Freekick, MatchMode::Test})
     scenes.Register(SceneName(mode), [](Scene& scene) { BuildMatchScene(scene); });

@@ -6,6 +6,7 @@
 // ("Freekick" only), Canvas (the HUD), MatchResult, ReplaySideCamera, ReplayNetCamera.
 #pragma once
 
+#include <future>
 #include <vector>
 
 #include "content/goal.h"
@@ -50,6 +51,12 @@ MatchScene BuildMatchScene(Scene& scene);
 
 /// Registers the four match scenes with their builder.
 void RegisterMatchScenes(SceneManager& scenes);
+
+/// Starts making the match's sounds and avatar pictures on worker threads, so a scene built
+/// meanwhile finds them made (or waits for the part still being made) and a windowed start
+/// reaches its first frame sooner. The content is the same as made on the calling thread;
+/// the futures wait for the workers when destroyed.
+std::vector<std::future<void>> MakeMatchContentInBackground();
 
 /// The free-kick spots: ball position and facing (towards the goal), in the order the camera
 /// table of the striker expects.

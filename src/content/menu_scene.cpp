@@ -7,6 +7,7 @@
 // [SECTION] The builder
 #include "content/menu_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -20,11 +21,14 @@
 #include "content/meshes.h"
 #include "content/outfits.h"
 #include "content/scene_util.h"
+#include "content/shop_pictures.h"
 #include "content/sounds.h"
 #include "content/textures.h"
 #include "content/ui_build.h"
 #include "content/words.h"
 #include "frontend/menu.h"
+#include "frontend/shop_item_view.h"
+#include "match/pitch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -310,8 +314,9 @@ void BuildLogo(Scene& scene, Transform* canvas) {
   GameObject& logo = UiNode(scene, "Logo", canvas, kTop, {0, -10}, {620, 130});
   GameObject& ball = UiNode(scene, "Ball", &logo.transform(), kCenter, {-250, 0}, {96, 96});
   AddImage(ball, BallIconSprite());
-  PlainText(scene, &logo.transform(), "Title", "SPOT KICK", kCenter, {50, 4}, {500, 110}, 68,
-            kGold);
+  GameObject& title = PlainText(scene, &logo.transform(), "Title", "SPOT KICK", kCenter, {50, 4},
+                                {500, 110}, 68, kGold);
+  title.GetComponent<Text>()->fixedSize = true;  // the game's name is its logo
 }
 
 // [SECTION] Screens, one builder each
@@ -387,7 +392,7 @@ void BuildLobby(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   GameObject& mode = UiNode(scene, "Mode", body, kCenter, {0, 250}, {760, 90});
   AddPanel(mode, kNavy);
   Label(scene, &mode.transform(), "Text", "play.online", kStretch, {0, 0}, {-30, -6}, 42, kGold);
-  Label(scene, &body->gameObject().transform(), "Opponent", "opponent", kCenter, {x, 300},
+  Label(scene, &body->gameObject().transform(), "Opponent", "opponent", kCenter, {x, 365},
         {440, 70}, 44);
   // 7 find match.
   Button& find = TextButton(scene, body, "FindMatchButton", kCenter, {0, -330}, {560, 130}, kGreen,
@@ -406,36 +411,71 @@ void BuildLobby(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   panel.SetActive(false);
 }
 
-// One page of the shop: 0 the item, 1 its price, 2 buy, 3 wear.
-void ShopPage(Scene& scene, Transform* tab, int tabIndex, int id, const SpritePtr& swatch,
-              const Ref<Menu>& menu) {
+constexpr Anchor kTopLeftCorner{{0, 1}, {0, 1}, {0, 1}};
+constexpr Anchor kLeftMiddle{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}};
+
+// What a pair of boots does, beside its picture: how far the curve slider reaches (empty
+// without one) and how high the power bar goes, against the best pair's.
+void BootMeters(Scene& scene, GameObject& page, int shoe) {
+  const pitch::ShoeEffect e = pitch::ShoeEffectOf(shoe);
+  const pitch::ShoeEffect best = pitch::ShoeEffectOf(9);
+  GameObject& stats = UiNode(scene, "Stats", &page.transform(), kStretch, {0, 0}, {0, 0});
+  auto meter = [&](const char* name, std::string_view key, float x, float fraction) {
+    GameObject& m = UiNode(scene, name, &stats.transform(), kCenter, {x, 70}, {132, 300});
+    Label(scene, &m.transform(), "Label", key, kTop, {0, 0}, {132, 44}, 22, Color(1, 1, 1, 0.85f));
+    GameObject& bar = UiNode(scene, "Bar", &m.transform(), kBottom, {0, 0}, {40, 240});
+    AddPanel(bar, Color(1, 1, 1, 0.14f));
+    const float h = 240.f * std::clamp(fraction, 0.f, 1.f);
+    if (h > 0) AddPanel(UiNode(scene, "Fill", &bar.transform(), kBottom, {0, 0}, {40, h}), kGold);
+  };
+  meter("Curve", "curve", -217, e.curveSlider ? e.curveRange / best.curveRange : 0);
+  meter("Power", "power", 217, e.powerTop / best.powerTop);
+}
+
+// One page of the shop: 0 the item, 1 its price, 2 buy, 3 wear. The item's picture is made
+// when the page is first shown, so a menu load does not paint seventy pictures.
+void ShopPage(Scene& scene, Transform* tab, int tabIndex, int id, const Ref<Menu>& menu) {
   GameObject& page = UiNode(scene, Named("Page", id), tab, kStretch, {0, 0}, {0, 0});
+  ShopItemView& view = page.AddComponent<ShopItemView>();
+  view.tab = tabIndex;
+  view.id = id;
+  view.price = Menu::CustomizePrice(tabIndex, id);
   GameObject& item = UiNode(scene, "Item", &page.transform(), kCenter, {0, 70}, {300, 300});
   AddPanel(item, Color(1, 1, 1, 0.12f));
-  if (swatch) {
-    AddImage(UiNode(scene, "Swatch", &item.transform(), kCenter, {0, 10}, {250, 250}), swatch);
-  } else if (tabIndex == 4 && id == 0) {
-    Label(scene, &item.transform(), "NoHair", "nohair", kCenter, {0, 10}, {280, 120}, 40);
-  } else {
-    Icon(scene, &item.transform(), tabIndex == 4 ? MenuIcon::People : MenuIcon::Shirt, {0, 10},
-         200);
-  }
-  PlainText(scene, &item.transform(), "Number", Named("#", id), kBottomRight, {-14, 8}, {120, 56},
-            40, Color(1, 1, 1, 0.8f), TextAnchor::LowerRight);
-  // The price.
-  static const int kShoePrices[10] = {0, 200, 250, 300, 350, 400, 450, 500, 550, 0};
-  const int price = tabIndex == 3   ? kShoePrices[id % 10]
-                    : tabIndex == 4 ? 5
-                                    : (id == 1 || id == 2 ? 5 : 10);
+  Image& picture =
+      AddImage(UiNode(scene, "Picture", &item.transform(), kCenter, {0, 6}, {264, 264}), nullptr);
+  view.picture = Ref<Image>(picture);
+  view.makePicture = [tabIndex, id] { return ShopItemPicture(tabIndex, id); };
+  if (tabIndex == 4 && id == 0)
+    Label(scene, &item.transform(), "NoHair", "nohair", kBottom, {0, 10}, {280, 56}, 34);
+  else
+    PlainText(scene, &item.transform(), "Number", Named("#", id), kBottomRight, {-14, 8}, {120, 56},
+              40, Color(1, 1, 1, 0.8f), TextAnchor::LowerRight);
+  // The mark on the item the player wears.
+  GameObject& worn =
+      UiNode(scene, "WornMark", &item.transform(), kTopLeftCorner, {10, -10}, {250, 60});
+  AddPanel(worn, kGreen);
+  AddImage(UiNode(scene, "Check", &worn.transform(), kLeftMiddle, {8, 0}, {44, 44}),
+           MenuIconSprite(MenuIcon::Check));
+  Label(scene, &worn.transform(), "Text", "worn", kStretch, {26, 0}, {-64, -6}, 28);
+  worn.SetActive(false);
+  view.wornMark = Ref<GameObject>(worn);
+  // The price, dimmed while the balance cannot pay it.
   GameObject& priceTag = UiNode(scene, "Price", &page.transform(), kCenter, {0, -125}, {260, 70});
-  AddImage(UiNode(scene, "CoinIcon", &priceTag.transform(), kCenter, {-70, 0}, {60, 60}),
-           MenuIconSprite(MenuIcon::Coin));
-  PlainText(scene, &priceTag.transform(), "Text", std::to_string(price), kCenter, {40, 0},
-            {150, 66}, 50, kGold, TextAnchor::MiddleLeft);
+  Image& coin =
+      AddImage(UiNode(scene, "CoinIcon", &priceTag.transform(), kCenter, {-70, 0}, {60, 60}),
+               MenuIconSprite(MenuIcon::Coin));
+  GameObject& priceText =
+      PlainText(scene, &priceTag.transform(), "Text", std::to_string(view.price), kCenter, {40, 0},
+                {150, 66}, 50, kGold, TextAnchor::MiddleLeft);
+  view.coinIcon = Ref<Image>(coin);
+  view.priceText = Ref<Text>(*priceText.GetComponent<Text>());
+  view.priceColor = kGold;
   Button& buy = TextButton(scene, &page.transform(), "BuyButton", kCenter, {0, -215}, {300, 100},
                            kGreen, "buy", 46);
   Button& wear = TextButton(scene, &page.transform(), "WearButton", kCenter, {0, -170}, {300, 110},
                             kBlue, "wear", 46);
+  view.wearButton = Ref<Button>(wear);
   using Handler = void (Menu::*)(int);
   static const Handler kBuy[5] = {&Menu::CustomizeUniformsBuyBtn, &Menu::CustomizeShortsBuyBtn,
                                   &Menu::CustomizeSocksBuyBtn, &Menu::CustomizeShoesBuyBtn,
@@ -446,15 +486,8 @@ void ShopPage(Scene& scene, Transform* tab, int tabIndex, int id, const SpritePt
   Handler b = kBuy[tabIndex], w = kWear[tabIndex];
   On(buy, menu, [b, id](Menu& m) { (m.*b)(id); });
   On(wear, menu, [w, id](Menu& m) { (m.*w)(id); });
+  if (tabIndex == 3) BootMeters(scene, page, id);
   page.SetActive(false);
-}
-
-SpritePtr Swatch(const TexturePtr& tex) {
-  if (!tex) return nullptr;
-  auto s = std::make_shared<Sprite>();
-  s->texture = tex;
-  s->name = tex->name;
-  return s;
 }
 
 struct ShopParts {
@@ -502,9 +535,7 @@ ShopParts BuildShop(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   for (int t = 0; t < 5; ++t) {
     GameObject& tab = UiNode(scene, Named("Tab", t), &pages.transform(), kStretch, {0, 0}, {0, 0});
     const int count = t < 4 ? int(lists[t]->size()) : kHairCount + 1;
-    for (int id = 0; id < count; ++id)
-      ShopPage(scene, &tab.transform(), t, id, t < 4 ? Swatch((*lists[t])[size_t(id)]) : nullptr,
-               menu);
+    for (int id = 0; id < count; ++id) ShopPage(scene, &tab.transform(), t, id, menu);
     tab.SetActive(t == 0);
   }
   // 2 and 3 the arrows, 4 next.
@@ -634,6 +665,11 @@ void BuildSettings(Scene& scene, Transform* body, const Ref<Menu>& menu) {
               menu, &Menu::SettingsMusicBtn);
   SettingsRow(scene, body, "StrikerRow", -150, MenuIcon::Boot, "striker", "left", "right", kBlue,
               kBlue, menu, &Menu::SettingsStrikerBtn);
+  // 4 larger text over the whole UI, 5 a calm camera (no intro flight).
+  SettingsRow(scene, body, "LargeTextRow", -300, MenuIcon::Gear, "largeText", "off", "on", kSlate,
+              kGreen, menu, &Menu::SettingsLargeTextBtn);
+  SettingsRow(scene, body, "ReducedMotionRow", -450, MenuIcon::Gear, "reducedMotion", "off", "on",
+              kSlate, kGreen, menu, &Menu::SettingsReducedMotionBtn);
 }
 
 void BuildLeaderboard(Scene& scene, Transform* body) {
@@ -903,6 +939,8 @@ MenuScene BuildMenuScene(Scene& scene) {
 }
 
 void RegisterMenuScene(SceneManager& scenes) {
+  Menu::connectionMessages[0] = Words("connection.internet");
+  Menu::connectionMessages[1] = Words("connection.server");
   scenes.Register("Menu", [](Scene& scene) { BuildMenuScene(scene); });
 }
 

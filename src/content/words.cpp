@@ -40,6 +40,8 @@ const Row kRows[] = {
     {"music", {"Müzik", "Music", "Musik", "Музыка", "Musique", "Musica"}},
     {"striker", {"Koşu tarafı", "Run-up side", "Anlaufseite", "Сторона разбега", "Côté de l'élan", "Lato della rincorsa"}},
     {"language", {"Dil", "Language", "Sprache", "Язык", "Langue", "Lingua"}},
+    {"largeText", {"Büyük yazı", "Large text", "Große Schrift", "Крупный текст", "Grand texte", "Testo grande"}},
+    {"reducedMotion", {"Az kamera hareketi", "Calm camera", "Ruhige Kamera", "Спокойная камера", "Caméra calme", "Camera calma"}},
     {"on", {"AÇIK", "ON", "AN", "ВКЛ", "OUI", "SÌ"}},
     {"off", {"KAPALI", "OFF", "AUS", "ВЫКЛ", "NON", "NO"}},
     {"left", {"SOL", "LEFT", "LINKS", "СЛЕВА", "GAUCHE", "SINISTRA"}},
@@ -53,8 +55,11 @@ const Row kRows[] = {
     {"tab.hairs", {"Saçlar", "Hair", "Frisuren", "Причёски", "Coiffures", "Capelli"}},
     {"buy", {"Satın al", "Buy", "Kaufen", "Купить", "Acheter", "Compra"}},
     {"wear", {"Giy", "Wear", "Anziehen", "Надеть", "Porter", "Indossa"}},
+    {"worn", {"Giyili", "Worn", "Getragen", "Надето", "Porté", "Indossato"}},
     {"next", {"Devam", "Next", "Weiter", "Далее", "Suivant", "Avanti"}},
     {"nohair", {"Saçsız", "No hair", "Ohne Frisur", "Без причёски", "Sans coiffure", "Senza capelli"}},
+    {"curve", {"Falso", "Curve", "Effet", "Закрутка", "Effet", "Effetto"}},
+    {"power", {"Güç", "Power", "Kraft", "Сила", "Puissance", "Potenza"}},
     {"boots.bonus", {"Daha çok falso ve güç", "More curve and power", "Mehr Effet und Kraft", "Больше подкрутки и силы", "Plus d'effet et de puissance", "Più effetto e potenza"}},
 
     // --- The lobby ---
@@ -84,6 +89,9 @@ const Row kRows[] = {
 
     // --- The connection-problem screen ---
     {"connection.title", {"Bağlantı sorunu", "Connection problem", "Verbindungsproblem", "Нет подключения", "Problème de connexion", "Problema di connessione"}},
+    // The message of the connection-problem screen (menu) and panel (matches), by cause.
+    {"connection.internet", {"İnternet bağlantınızı kontrol edin", "Check your internet connection", "Prüfe deine Internetverbindung", "Проверьте ваше интернет-соединение", "Vérifiez votre connection internet", "Controlla la tua connessione Internet"}},
+    {"connection.server", {"Sunucu bağlantı hatası", "Server connection error", "Server Verbindungsfehler", "Ошибка подключения к серверу", "Erreur de connexion au serveur", "Errore di connessione al server"}},
     {"quit", {"Çıkış", "Quit", "Beenden", "Выйти", "Quitter", "Esci"}},
 
     // --- The match HUD ---

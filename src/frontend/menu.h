@@ -47,6 +47,9 @@ class Menu : public Behaviour {
 
   /// The single live menu; null while no menu scene is loaded.
   static Menu* Instance() { return instance_.get(); }
+  /// The languages of the settings screen: 0 Turkish, 1 English, 2 German, 3 Russian, 4 French,
+  /// 5 Italian.
+  static constexpr int kLanguageCount = 6;
   static Ref<Menu> instance_;
 
   // --- Fields, in declaration order. Designer fields are wired by the scene builder. ---
@@ -81,6 +84,10 @@ class Menu : public Behaviour {
   int32_t selectedMode = 0;
   Ref<Transform> testYourselfLevelParent;
   RoutineHandle startCountdownCoro;
+  /// How long the found opponent is on show before the match loads (designer; 0 loads at once).
+  float revealSeconds = 1.5f;
+  /// True from the opponent's reveal until the match scene replaces the menu.
+  bool revealing = false;
 
   // --- Engine callbacks ---
   void Awake() override;
@@ -101,15 +108,23 @@ class Menu : public Behaviour {
   void SettingsSoundBtn();
   void SettingsMusicBtn();
   void SettingsStrikerBtn();
+  void SettingsLargeTextBtn();
+  void SettingsReducedMotionBtn();
   void SettingsLanguageBtn(int id);
   void CheckSound();
   void CheckMusic();
   void CheckStriker();
+  /// The text size of the profile's "largeText" over the whole UI, and its row.
+  void CheckLargeText();
+  void CheckReducedMotion();
   void CheckLanguage();
   void SetSocketManager();
 
   /// The message of the connection-problem screen for a type and language ("" when unknown).
   static std::string ConnectionMessage(int type, int language);
+  /// The connection-problem messages by type (0 internet, 1 server), one text per language;
+  /// the scene builder fills them from the game's words table.
+  static std::vector<std::string> connectionMessages[2];
 
   // --- The outfit shop ---
   void MainCustomizeBtn();
@@ -133,12 +148,25 @@ class Menu : public Behaviour {
   void CustomizeShowShoes();
   void CustomizeShowHairs();
 
+  /// The price of item `id` in shop tab `tab`, in coins: shirts, shorts and socks 5 for items
+  /// 1 and 2 and 10 for the rest; every hair style 5; shoes 1 to 8 from 200 to 550 in steps of
+  /// 50, any other pair 0 (pair 9 is never sold).
+  static int32_t CustomizePrice(int tab, int id);
+  /// The ownership test over a bought list already split at its commas: pair 0 of the shoes is
+  /// never owned, pair 9 always; otherwise an item is owned when one of the pieces before the
+  /// last reads as its id. The last piece (empty after the final comma) is never read. A tab
+  /// above 4 has no list. A damaged piece is skipped and logged once.
+  static bool CustomizeIsBought(const std::vector<std::string>& list, int id, int tab);
+  /// A bought list split at every comma ("0,3," gives "0", "3" and "").
+  static std::vector<std::string> SplitBoughtList(const std::string& text);
+
   // --- The lobby and the other ways into a match ---
   void MainPlayOnlineBtn(int id);
   void PlayOnlineFindMatchBtn();
   void CustomizeNextBtn();
   void StartCountdown();
   Routine StartCountdownRoutine();
+  Routine RevealRoutine(std::string scene);
   void PlayOnlineCancelMatchBtn();
   void CancelMatch();
   void PlayWithBot();

@@ -6,6 +6,7 @@
 #include "frontend/language.h"
 #include "frontend/menu.h"
 #include "platform/core/exposure.h"
+#include "platform/core/exposure_values.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/ui/ui.h"
@@ -14,42 +15,7 @@ namespace sk {
 
 namespace {
 
-template <class T>
-Json RefName(const Ref<T>& r) {
-  if (!r) return nullptr;
-  if constexpr (std::is_same_v<T, GameObject>)
-    return r->name;
-  else
-    return r->gameObject().name;
-}
-
-template <class T>
-Json RefNames(const std::vector<Ref<T>>& list) {
-  Json out = Json::array();
-  for (auto& r : list) out.push_back(RefName(r));
-  return out;
-}
-
-template <class P>
-Json AssetName(const P& p) {
-  return p ? Json(p->name) : Json(nullptr);
-}
-
-template <class P>
-Json AssetNames(const std::vector<P>& list) {
-  Json out = Json::array();
-  for (auto& p : list) out.push_back(AssetName(p));
-  return out;
-}
-
-template <class V>
-bool Arg(const Json& args, size_t i, V& out) {
-  return args.is_array() && args.size() > i && ReadExposed(args[i], out);
-}
-
-ExposureReply BadArgs(const char* expected) {
-  return ExposureReply::Fail(std::string("expected arguments ") + expected);
-}
+using namespace expose;
 
 // Handlers whose object argument is not used: it may be left out, null, or anything.
 template <class Fn>
@@ -85,7 +51,19 @@ void RegisterMenu() {
       .Op("SettingsSoundBtn", NoArgs([](M& m) { m.SettingsSoundBtn(); }))
       .Op("SettingsMusicBtn", NoArgs([](M& m) { m.SettingsMusicBtn(); }))
       .Op("SettingsStrikerBtn", NoArgs([](M& m) { m.SettingsStrikerBtn(); }))
-      .Op("SettingsLanguageBtn", IntArg([](M& m, int v) { m.SettingsLanguageBtn(v); }, "[id]"))
+      .Op("SettingsLargeTextBtn", NoArgs([](M& m) { m.SettingsLargeTextBtn(); }))
+      .Op("SettingsReducedMotionBtn", NoArgs([](M& m) { m.SettingsReducedMotionBtn(); }))
+      .Op("SettingsLanguageBtn",
+          [](M& m, const Json& a) -> ExposureReply {
+            int id = 0;
+            if (!Arg(a, 0, id)) return BadArgs("[id]");
+            // The handler ignores a language it does not have; a script is told so.
+            if (id < 0 || id >= Menu::kLanguageCount)
+              return ExposureReply::Fail("no language " + std::to_string(id) + " (0 to " +
+                                         std::to_string(Menu::kLanguageCount - 1) + ")");
+            m.SettingsLanguageBtn(id);
+            return {};
+          })
       .Op("CheckSound", NoArgs([](M& m) { m.CheckSound(); }))
       .Op("CheckMusic", NoArgs([](M& m) { m.CheckMusic(); }))
       .Op("CheckStriker", NoArgs([](M& m) { m.CheckStriker(); }))
@@ -213,6 +191,8 @@ void RegisterMenu() {
       .Field("selectedMode", &M::selectedMode)
       .Field("testYourselfLevelParent", [](M& m) { return RefName(m.testYourselfLevelParent); })
       .Field("startCountdownCoro", [](M& m) { return Json(bool(m.startCountdownCoro)); })
+      .Field("revealSeconds", &M::revealSeconds)
+      .Field("revealing", [](M& m) { return Json(m.revealing); })
       .Register();
 }
 

@@ -151,7 +151,19 @@ void Menu::PlayWithBot() {
     }
   }
   Device::Vibrate();
-  LoadScene(selectedMode == 0 ? "Offline 1" : "Freekick");
+  std::string scene = selectedMode == 0 ? "Offline 1" : "Freekick";
+  if (revealSeconds <= 0) {
+    LoadScene(scene);
+    return;
+  }
+  // The player sees the opponent revealed for a moment; the match then replaces the menu.
+  revealing = true;
+  StartRoutine(RevealRoutine(std::move(scene)));
+}
+
+Routine Menu::RevealRoutine(std::string scene) {
+  co_await WaitForSeconds(revealSeconds);
+  LoadScene(scene);
 }
 
 void Menu::MainTrainingBtn() {

@@ -31,7 +31,7 @@ Ref<Menu> Menu::instance_;
 namespace {
 
 constexpr const char* kSocketManagerName = "SocketManager";
-constexpr int kLanguageCount = 6;
+constexpr int kLanguageCount = Menu::kLanguageCount;
 
 Profile Store() {
   return Profile(Engine::Get().store());
@@ -88,6 +88,8 @@ void Menu::Start() {
   CheckSound();
   CheckMusic();
   CheckStriker();
+  CheckLargeText();
+  CheckReducedMotion();
   CheckLanguage();
   UpdatePerson();
   UpdateMoney();
@@ -125,6 +127,8 @@ bool Menu::TweenGuard() {
 
 bool Menu::MenuGuard() const {
   if (TweenGuard()) return true;
+  // The found opponent is on show and the match is about to load: nothing else starts.
+  if (revealing) return true;
   // An opponent search is running while the lobby shows its searching panel.
   Transform* lobby = Screen(1);
   if (!lobby || !lobby->gameObject().activeInHierarchy()) return false;
@@ -169,19 +173,12 @@ void Menu::OpenScreen(int id) {
 
 // [SECTION] The connection-problem screen
 
+std::vector<std::string> Menu::connectionMessages[2];
+
 std::string Menu::ConnectionMessage(int type, int language) {
-  static const char* const kNoInternet[kLanguageCount] = {
-      "İnternet bağlantınızı kontrol edin", "Check your internet connection",
-      "Prüfe deine Internetverbindung",     "Проверьте ваше интернет-соединение",
-      "Vérifiez votre connection internet", "Controlla la tua connessione Internet"};
-  static const char* const kServer[kLanguageCount] = {
-      "Sunucu bağlantı hatası",         "Server connection error",
-      "Server Verbindungsfehler",       "Ошибка подключения к серверу",
-      "Erreur de connexion au serveur", "Errore di connessione al server"};
-  if (language < 0 || language >= kLanguageCount) return {};
-  if (type == 0) return kNoInternet[language];
-  if (type == 1) return kServer[language];
-  return {};
+  if (type < 0 || type > 1 || language < 0) return {};
+  const std::vector<std::string>& words = connectionMessages[type];
+  return size_t(language) < words.size() ? words[size_t(language)] : std::string();
 }
 
 void Menu::ConnectionProblem(int type) {
@@ -309,6 +306,28 @@ void Menu::SettingsStrikerBtn() {
   ButtonSound();
   Store().ToggleFlag(ProfileKeys::kStriker);
   CheckStriker();
+}
+
+void Menu::SettingsLargeTextBtn() {
+  ButtonSound();
+  Store().ToggleFlag(ProfileKeys::kLargeText);
+  CheckLargeText();
+}
+
+void Menu::SettingsReducedMotionBtn() {
+  ButtonSound();
+  Store().ToggleFlag(ProfileKeys::kReducedMotion);
+  CheckReducedMotion();
+}
+
+void Menu::CheckLargeText() {
+  const bool large = Store().Get(ProfileKeys::kLargeText) == 1;
+  Text::SetGlobalScale(large ? ProfileKeys::kLargeTextScale : 1.f);
+  ShowRowState(ScreenChild(5, {1, 4, 1}), large);
+}
+
+void Menu::CheckReducedMotion() {
+  ShowRowState(ScreenChild(5, {1, 5, 1}), Store().Get(ProfileKeys::kReducedMotion) == 1);
 }
 
 void Menu::CheckSound() {

@@ -1,5 +1,6 @@
 // The outfit shop, screen 2: five tabs (uniforms, shorts, socks, shoes, hair styles), one page
 // per item, buy and select controls, and the preview figure `playerModel` in the worn outfit.
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -38,26 +39,46 @@ const Category kCategories[kTabCount] = {
     {OutfitCategory::Hair, ProfileKeys::kHairSelected},
 };
 
-int32_t Price(int tab, int id) {
-  if (tab == kShoesTab) {
-    if (id >= 1 && id <= 8) return 150 + 50 * id;  // 200, 250 ... 550
-    return 0;
-  }
+}  // namespace
+
+int32_t Menu::CustomizePrice(int tab, int id) {
+  if (tab == kShoesTab) return id >= 1 && id <= 8 ? 150 + 50 * id : 0;  // 200, 250 ... 550
   if (tab == 4) return 5;
   return id == 1 || id == 2 ? 5 : 10;
 }
 
-// The shop's ownership test over the stored list: shoe 0 is never owned and shoe 9 always is.
-bool IsBought(const std::string& list, int id, int tab) {
+std::vector<std::string> Menu::SplitBoughtList(const std::string& text) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+    pieces.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+bool Menu::CustomizeIsBought(const std::vector<std::string>& list, int id, int tab) {
   if (tab < 0 || tab >= kTabCount) return false;
   if (tab == kShoesTab) {
     if (id == 0) return false;
     if (id == 9) return true;
   }
-  return BoughtList::Owns(list, id, BoughtListKey(kCategories[tab].category).name);
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    const std::string& piece = list[i];
+    int32_t value = 0;
+    const char* end = piece.data() + piece.size();
+    auto [ptr, ec] = std::from_chars(piece.data(), end, value);
+    if (piece.empty() || ec != std::errc() || ptr != end) {
+      Log::ErrorOnce("shop-list:" + std::to_string(tab),
+                     "bought list of shop tab " + std::to_string(tab) + " holds a damaged entry '" +
+                         piece + "'; skipped");
+      continue;
+    }
+    if (value == id) return true;
+  }
+  return false;
 }
-
-}  // namespace
 
 void Menu::MainCustomizeBtn() {
   if (MenuGuard()) return;
@@ -101,15 +122,25 @@ void Menu::CustomizeRefreshActiveTab(int childID) {
   if (activeTabID >= kTabCount) return;
   Profile p = Store();
   const Category& cat = kCategories[activeTabID];
-  const std::string list = p.Get(BoughtListKey(cat.category));
+  const std::vector<std::string> list = SplitBoughtList(p.Get(BoughtListKey(cat.category)));
   Transform* tab = tabs->GetChild(activeTabID);
   content = Ref<Transform>(tab);
   const bool shoes = activeTabID == kShoesTab;
   const bool shoesAbsent = shoes && !p.Has(ProfileKeys::kShoesSelected);
-  const int worn = p.Get(cat.worn);
-  for (int k = shoes ? 1 : 0; k < tab->childCount(); ++k) {
+  const int first = shoes ? 1 : 0;
+  int worn = p.Get(cat.worn);
+  if (childID == -1 && !shoesAbsent && (worn < first || worn >= tab->childCount())) {
+    // A worn value without a page (a damaged store) would leave the tab empty and the arrows
+    // stepping through nothing: the tab opens on its first page instead.
+    Log::ErrorOnce("shop-worn:" + std::to_string(activeTabID),
+                   "worn item " + std::to_string(worn) + " of shop tab " +
+                       std::to_string(activeTabID) + " has no page; showing page " +
+                       std::to_string(first));
+    worn = first;
+  }
+  for (int k = first; k < tab->childCount(); ++k) {
     Transform* page = tab->GetChild(k);
-    const bool owned = IsBought(list, k, activeTabID);
+    const bool owned = CustomizeIsBought(list, k, activeTabID);
     SetActive(page->GetChild(1), !owned);
     SetActive(page->GetChild(2), !owned);
     SetActive(page->GetChild(3), owned);
@@ -150,7 +181,7 @@ bool Wear(IntKey key, int id, int32_t absentAs = 0) {
 bool Buy(int tab, int id) {
   Profile p = Store();
   if (tab == kShoesTab && id == 9) return false;  // always owned, never sold
-  const int32_t price = Price(tab, id);
+  const int32_t price = Menu::CustomizePrice(tab, id);
   if (p.Get(ProfileKeys::kMoney) < price) return false;
   p.Purchase(kCategories[tab].category, id, price);
   return true;

@@ -9,6 +9,7 @@
 #include "match/offline.h"
 #include "platform/anim/animation.h"
 #include "platform/core/exposure.h"
+#include "platform/core/exposure_values.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics.h"
@@ -20,48 +21,11 @@ namespace sk {
 
 namespace {
 
-// Object references answer with the object's name, or null when unset or gone.
-template <class T>
-Json RefName(const Ref<T>& r) {
-  if (!r) return nullptr;
-  if constexpr (std::is_same_v<T, GameObject>)
-    return r->name;
-  else
-    return r->gameObject().name;
-}
-
-template <class T>
-Json RefNames(const std::vector<Ref<T>>& list) {
-  Json out = Json::array();
-  for (auto& r : list) out.push_back(RefName(r));
-  return out;
-}
-
-template <class P>
-Json AssetName(const P& p) {
-  return p ? Json(p->name) : Json(nullptr);
-}
-
-template <class P>
-Json AssetNames(const std::vector<P>& list) {
-  Json out = Json::array();
-  for (auto& p : list) out.push_back(AssetName(p));
-  return out;
-}
+using namespace expose;
 
 Json HitJson(const RaycastHit& h) {
   return Json{
       {"point", ExposeValue(h.point)}, {"normal", ExposeValue(h.normal)}, {"distance", h.distance}};
-}
-
-// Argument readers: a wrong shape is an error line, never a crash.
-template <class V>
-bool Arg(const Json& args, size_t i, V& out) {
-  return args.is_array() && args.size() > i && ReadExposed(args[i], out);
-}
-
-ExposureReply BadArgs(const char* expected) {
-  return ExposureReply::Fail(std::string("expected arguments ") + expected);
 }
 
 template <class T, class Fn>

@@ -106,7 +106,7 @@ void MatchMoment::BeginShot(const Offline& o) {
   keeperRoot_ = o.goalkeeper;
   strikerRoot_ = o.footballer;
   poses_.clear();
-  capturing_ = true;
+  capturing_ = replaysOn;  // poses are kept only for a replay to come
   replayAt_ = -1;
 }
 
@@ -221,8 +221,8 @@ void MatchMoment::LateUpdate() {
   const float now = Time::time();
   ApplyPunch(now);
   if (watching_) {
-    // The shot is kept until a little after its moment (after every other script has moved
-    // the figures for this frame), then played when due.
+    // The shot's poses are kept (after every other script has moved the figures for this
+    // frame; a replay only changes them for the picture) and played when due.
     if (capturing_) CapturePose(now);
     if (replayAt_ >= 0 && now >= replayAt_ && !replaying_) StartReplay(now);
     if (replaying_) AdvanceReplay(now);  // its first picture too
@@ -249,7 +249,8 @@ std::vector<Transform*> MatchMoment::PosedTransforms() const {
 }
 
 void MatchMoment::CapturePose(float now) {
-  if (now - commitAt_ > kReplayLongestShot || (momentAt_ >= 0 && now - momentAt_ > kReplayTail)) {
+  // Kept on past the moment (a save can still turn into a goal), up to the longest shot.
+  if (now - commitAt_ > kReplayLongestShot) {
     capturing_ = false;
     return;
   }
@@ -272,7 +273,6 @@ void MatchMoment::StartReplay(float now) {
   replayAt_ = -1;
   const float left = replayEndBy_ - now;
   if (poses_.size() < 2 || left < kReplayShortest) return;
-  capturing_ = false;
   // The kick: the first pose with the ball off its spot (the ball is the first transform).
   int kick = 0;
   const Vec3 spot = poses_.front().position.front();
@@ -282,6 +282,8 @@ void MatchMoment::StartReplay(float now) {
   // From a little before the kick to the end; when the wait is too short for all of it at
   // the slow speed, the start is cut, so the ball still reaches the goal on screen.
   replayLast_ = int(poses_.size()) - 1;
+  while (replayLast_ > 0 && poses_[size_t(replayLast_)].time > momentAt_ + kReplayTail)
+    --replayLast_;
   const float from = std::max(poses_[size_t(kick)].time - kReplayLead,
                               poses_[size_t(replayLast_)].time - left / float(kReplaySlowdown));
   replayFirst_ = 0;

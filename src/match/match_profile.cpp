@@ -99,13 +99,13 @@ void SetCurrentTestLevel(int32_t level) {
   P().Set(kCurrentTestLevel, level);
 }
 int32_t LevelUnlocked(int32_t level) {
-  return Engine::Get().store().GetInt(Profile::TestLevelUnlockKey(level), 0);
+  return P().TestLevelUnlockFlag(level);
 }
 void PassTestLevel() {
   P().PassTestLevel();
 }
 void SetLevelUnlocked(int32_t level, int32_t value) {
-  Engine::Get().store().SetInt(Profile::TestLevelUnlockKey(level), value);
+  P().SetTestLevelUnlockFlag(level, value);
 }
 
 int32_t OfflineFlag() {

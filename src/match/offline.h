@@ -202,6 +202,9 @@ class Offline : public Behaviour {
 
   /// The message of the connection panel for a type and language ("" when unknown).
   static std::string ConnectionMessage(int type, int language);
+  /// The connection-problem messages by type (0 internet, 1 server), one text per language;
+  /// the scene builder fills them from the game's words table.
+  static std::vector<std::string> connectionMessages[2];
 
  private:
   Ref<Button> shootButton;    // found at Start in the shot controls

@@ -14,9 +14,11 @@ Routine Offline::AIFootballerShoot() {
   // A pending shot waits for the pause panel to close.
   while (pause) co_await NextFrame{};
 
-  // a: the path's pitch (negative raises it, 1 to 20 degrees); b: the sideways angle.
-  const float a = float(random.Range(-20, 0));
-  const float b = float(random.Range(-15, 15));
+  // a: the path's pitch (negative raises it, up to the aim's full elevation); b: the sideways
+  // angle. Whole degrees.
+  const float a = float(random.Range(-int(pitch::kMaxElevation), 0));
+  const int side = int(pitch::kBotMaxSideways);
+  const float b = float(random.Range(-side, side));
   if (mode == MatchMode::Freekick) {
     const float ballYaw = ball ? ball->transform().eulerAngles().y : 0;
     if (ballArrow) ballArrow->SetLocalEulerAngles(Vec3(a, b + 180, 0));
@@ -25,9 +27,9 @@ Routine Offline::AIFootballerShoot() {
     if (ballArrow) ballArrow->SetEulerAngles(Vec3(a, b + 180, 0));
     if (ballDots) ballDots->SetEulerAngles(Vec3(a, b + 180, 0));
   }
-  shootPower = random.Range(13.f, 27.f);
-  const float c =
-      mode == MatchMode::Freekick ? random.Range(-3.5f, 3.5f) : random.Range(-1.5f, 1.5f);
+  shootPower = random.Range(pitch::kBasePower, pitch::kBasePower + pitch::kPowerRange);
+  const float reach = pitch::BotCurveReach(mode);
+  const float c = random.Range(-reach, reach);
   RefreshCurve(c);
   ShootBtn();
 }

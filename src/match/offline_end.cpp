@@ -288,19 +288,12 @@ void Offline::Reward2X() {
 
 // [SECTION] The connection panel
 
+std::vector<std::string> Offline::connectionMessages[2];
+
 std::string Offline::ConnectionMessage(int type, int language) {
-  static const char* const kNoInternet[6] = {
-      "İnternet bağlantınızı kontrol edin", "Check your internet connection",
-      "Prüfe deine Internetverbindung",     "Проверьте ваше интернет-соединение",
-      "Vérifiez votre connection internet", "Controlla la tua connessione Internet"};
-  static const char* const kServer[6] = {
-      "Sunucu bağlantı hatası",         "Server connection error",
-      "Server Verbindungsfehler",       "Ошибка подключения к серверу",
-      "Erreur de connexion au serveur", "Errore di connessione al server"};
-  if (language < 0 || language >= 6) return {};
-  if (type == 0) return kNoInternet[language];
-  if (type == 1) return kServer[language];
-  return {};
+  if (type < 0 || type > 1 || language < 0) return {};
+  const std::vector<std::string>& words = connectionMessages[type];
+  return size_t(language) < words.size() ? words[size_t(language)] : std::string();
 }
 
 void Offline::ConnectionProblem(int type) {

@@ -217,23 +217,17 @@ void Offline::Start() {
   if (mode == MatchMode::Test) shootPower = 20;
 
   // 9. Better shoes bend the path further and raise the top of the power bar.
-  const int s = match_profile::ShoesSelected();
-  auto hideSlider = [this] {
-    if (ballSlider) ballSlider->gameObject().SetActive(false);
-  };
-  if (s == -1 || s == 0) {
-    hideSlider();
-    shootPowerMultiplier = 0.2f;
-  } else if (s == 1) {
-    hideSlider();
-    shootPowerMultiplier = 0.3f;
-  } else if (s >= 2 && s <= 9) {
-    const float range = 0.3f + 0.2f * float(s - 2);
+  const pitch::ShoeEffect shoe = pitch::ShoeEffectOf(match_profile::ShoesSelected());
+  if (shoe.known) {
     if (ballSlider) {
-      ballSlider->minValue = -range;
-      ballSlider->maxValue = range;
+      if (!shoe.curveSlider) {
+        ballSlider->gameObject().SetActive(false);
+      } else {
+        ballSlider->minValue = -shoe.curveRange;
+        ballSlider->maxValue = shoe.curveRange;
+      }
     }
-    shootPowerMultiplier = s == 9 ? 1.2f : 0.4f + 0.1f * float(s - 2);
+    shootPowerMultiplier = shoe.powerTop;
   }
   // Any other index leaves the slider as designed and the bar's top at 0.
 }

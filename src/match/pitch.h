@@ -113,6 +113,31 @@ inline constexpr float kTestPower = 20;     // "Test yourself" has no power bar
 inline float CurveReach(MatchMode mode) {
   return mode == MatchMode::Freekick ? 5.f : 1.5f;
 }
+/// The bot's shots keep inside the same limits: within half the sideways aim, and a free
+/// kick bent at most 70% of the slider's reach (all of it in a penalty).
+inline constexpr float kBotMaxSideways = kMaxSideways / 2;
+inline float BotCurveReach(MatchMode mode) {
+  return mode == MatchMode::Freekick ? 3.5f : CurveReach(mode);
+}
+
+/// What a pair of boots does to the striker's shots: whether the curve slider is on show and
+/// how far it reaches either way, and the top of the power bar. Pairs 0 (and none chosen,
+/// -1) and 1 have no slider; 2 to 9 widen it and raise the bar, 9 most of all. Any other
+/// index is not a pair (`known` false): the match then leaves the slider as designed.
+struct ShoeEffect {
+  bool known = false;
+  bool curveSlider = false;
+  float curveRange = 0;
+  float powerTop = 0;
+};
+inline ShoeEffect ShoeEffectOf(int shoe) {
+  if (shoe == -1 || shoe == 0) return {true, false, 0, 0.2f};
+  if (shoe == 1) return {true, false, 0, 0.3f};
+  if (shoe >= 2 && shoe <= 9)
+    return {true, true, 0.3f + 0.2f * float(shoe - 2),
+            shoe == 9 ? 1.2f : 0.4f + 0.1f * float(shoe - 2)};
+  return {};
+}
 
 }  // namespace pitch
 }  // namespace sk

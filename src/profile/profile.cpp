@@ -201,6 +201,14 @@ bool Profile::IsTestLevelUnlocked(int32_t level) const {
   return store_.GetInt(TestLevelUnlockKey(level), 0) == 1;
 }
 
+int32_t Profile::TestLevelUnlockFlag(int32_t level) const {
+  return store_.GetInt(TestLevelUnlockKey(level), 0);
+}
+
+void Profile::SetTestLevelUnlockFlag(int32_t level, int32_t value) {
+  store_.SetInt(TestLevelUnlockKey(level), value);
+}
+
 void Profile::ChooseTestLevel(int32_t level) {
   Set(ProfileKeys::kCurrentTestLevel, level);
   Set(ProfileKeys::kTestLevel, level);

@@ -35,6 +35,8 @@ inline constexpr IntKey kStriker{"striker"};  // 0 starts left, 1 starts right
 // in place of the fly-over.
 inline constexpr IntKey kLargeText{"largeText"};
 inline constexpr IntKey kReducedMotion{"reducedMotion"};
+/// The text size "largeText" asks for, over the designed sizes.
+inline constexpr float kLargeTextScale = 1.25f;
 
 // The player and coins.
 inline constexpr TextKey kUsername{"username"};
@@ -164,6 +166,9 @@ class Profile {
   // Test levels.
   static std::string TestLevelUnlockKey(int32_t level);
   bool IsTestLevelUnlocked(int32_t level) const;
+  /// The stored unlock flag of level n as it is (0 when missing), and its write (unsaved).
+  int32_t TestLevelUnlockFlag(int32_t level) const;
+  void SetTestLevelUnlockFlag(int32_t level, int32_t value);
   /// The level picker's choice of level n: "currentTestLevel" = n, "testLevel" = n, save.
   void ChooseTestLevel(int32_t level);
   /// A passed level: unlocks the next one, advances "currentTestLevel" twice, pays 5 coins;

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "platform/audio/audio.h"
-#include "platform/physics/cloth.h"
 #include "platform/core/engine.h"
 #include "platform/core/exposure.h"
+#include "platform/core/exposure_values.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/physics/cloth.h"
 #include "stadium/board.h"
 #include "stadium/camera_follow.h"
 #include "stadium/fog_controller.h"
@@ -18,22 +19,7 @@ namespace sk {
 
 namespace {
 
-// Object references answer with the object's name, or null when unset or gone.
-template <class T>
-Json RefName(const Ref<T>& r) {
-  if (!r) return nullptr;
-  if constexpr (std::is_same_v<T, GameObject>)
-    return r->name;
-  else
-    return r->gameObject().name;
-}
-
-template <class P>
-Json AssetNames(const std::vector<P>& list) {
-  Json out = Json::array();
-  for (auto& p : list) out.push_back(p ? Json(p->name) : Json(nullptr));
-  return out;
-}
+using namespace expose;
 
 template <class T>
 std::function<T*()> FirstLive() {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/game_binary.h"
 
 namespace sk {
 namespace {
@@ -22,38 +22,12 @@ struct Lines {
   std::vector<nlohmann::json> json;
 };
 
-class AutoplayBinaryTest : public ::testing::Test {
+class AutoplayBinaryTest : public sk::testing::GameBinaryTest {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("SPOTKICK_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "SPOTKICK_BINARY is not set (ctest sets it)";
-    binary_ = binary;
-  }
   Lines Run(const std::string& args, const std::string& input = "") {
-    std::string command =
-        "'" + binary_ + "' --data-dir '" + dir.path() + "' " + args + " 2>/dev/null";
-    if (!input.empty()) {
-      std::ofstream(dir.File("input.txt")) << input;
-      command += " < '" + dir.File("input.txt") + "'";
-    }
-    Lines r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-      auto j = nlohmann::json::parse(line, nullptr, false);
-      if (!j.is_discarded()) r.json.push_back(j);
-    }
-    return r;
+    sk::testing::RunResult r = GameBinaryTest::Run("--data-dir " + DataDir() + " " + args, input);
+    return {r.exitCode, r.JsonLines()};
   }
-  sk::testing::TempDir dir;
-  std::string binary_;
 };
 
 TEST_F(AutoplayBinaryTest, AutoplayAloneExitsAfterTheResultLine) {

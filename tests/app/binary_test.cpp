@@ -16,63 +16,22 @@
 
 #include "platform/core/log.h"
 #include "platform/store/sqlite_store.h"
+#include "support/game_binary.h"
 #include "support/temp_dir.h"
 
 namespace sk {
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-};
+using sk::testing::Quote;
+using sk::testing::RunResult;
 
-// Single-quotes a path for the shell.
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class BinaryTest : public ::testing::Test {
+class BinaryTest : public sk::testing::GameBinaryTest {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("SPOTKICK_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "SPOTKICK_BINARY is not set (ctest sets it)";
-    binary_ = binary;
-  }
-  RunResult Run(const std::string& args, const std::string& input = "") {
-    return RunWithPrefix("", args, input);
-  }
-  /// `prefix` goes before the binary, e.g. an `env` that changes the environment.
-  RunResult RunWithPrefix(const std::string& prefix, const std::string& args,
-                          const std::string& input = "") {
-    std::string command = prefix + Quote(binary_) + " " + args + " 2>/dev/null";
-    if (!input.empty()) {
-      std::string inputFile = dir.File("input.txt");
-      std::ofstream(inputFile) << input;
-      command += " < " + Quote(inputFile);
-    }
-    return Shell(command);
-  }
-  /// A shell command's exit code and standard output.
-  static RunResult Shell(const std::string& command) {
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-  }
+  static RunResult Shell(const std::string& command) { return sk::testing::RunShell(command); }
   /// What a run writes to standard error (its standard output is dropped).
   std::string Errors(const std::string& args) {
     return Shell(Quote(binary_) + " " + args + " 2>&1 >/dev/null").out;
   }
-  std::string DataDir() const { return Quote(dir.path()); }
-  sk::testing::TempDir dir;
-  std::string binary_;
 };
 
 TEST_F(BinaryTest, ProfileDumpOfAnEmptyStoreIsAnEmptyObject) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/game_binary.h"
 
 namespace sk {
 namespace {
@@ -25,14 +25,8 @@ constexpr const char* kShootButton = R"("x":1700,"y":210)";
 // Left of the keeper, at mid height, in the keeper's view from behind the goal.
 constexpr const char* kGoalLeftOfKeeper = R"("x":600,"y":500)";
 
-class DriveSessionTest : public ::testing::Test {
+class DriveSessionTest : public sk::testing::GameBinaryTest {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("SPOTKICK_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "SPOTKICK_BINARY is not set (ctest sets it)";
-    binary_ = binary;
-  }
-
   /// Runs the commands, one a line, and returns one answer per command (event lines left out).
   std::vector<Json> Drive(const std::vector<std::string>& commands) {
     const std::string input = dir.File("session.jsonl");
@@ -40,15 +34,8 @@ class DriveSessionTest : public ::testing::Test {
       std::ofstream f(input);
       for (const std::string& c : commands) f << c << '\n';
     }
-    const std::string command = "'" + binary_ + "' --data-dir '" + dir.path() +
-                                "' --seed 3 --drive '" + input + "' 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
+    const std::string out =
+        Run("--data-dir " + DataDir() + " --seed 3 --drive " + sk::testing::Quote(input)).out;
     std::vector<Json> answers;
     std::istringstream lines(out);
     for (std::string l; std::getline(lines, l);) {
@@ -59,9 +46,6 @@ class DriveSessionTest : public ::testing::Test {
     EXPECT_EQ(answers.size(), commands.size()) << out;
     return answers;
   }
-
-  sk::testing::TempDir dir;
-  std::string binary_;
 };
 
 std::string Get(const char* target, const char* field) {

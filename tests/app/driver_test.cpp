@@ -247,8 +247,8 @@ TEST_F(DriverTest, EveryBadLineGetsAnErrorAndTheRunGoesOn) {
       {R"({"cmd":"key","key":"Space"})", "'phase' must be a non-empty text"},
       {R"({"cmd":"key","phase":"down"})", "'key' must be a non-empty text"},
       {R"({"cmd":"key","key":"Space","phase":"held"})", "'phase' must be \"down\" or \"up\""},
-      {R"({"cmd":"screenshot","path":"a.png"})", "'screenshot' is not available yet"},
-      {R"({"cmd":"autoplay"})", "'autoplay' is not available yet"},
+      {R"({"cmd":"screenshot","path":"a.png"})", "'screenshot' is not served in this session"},
+      {R"({"cmd":"autoplay"})", "'autoplay' is not served in this session"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -14,43 +14,24 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/game_binary.h"
 
 namespace sk {
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using sk::testing::Quote;
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public sk::testing::GameBinaryTest {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("SPOTKICK_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "SPOTKICK_BINARY is not set (ctest sets it)";
-    binary_ = binary;
-  }
   // Runs the game on the gallery; returns the exit code and keeps stdout in `out`.
   int Run(const std::string& args, const std::string& input = "") {
     // Mesa's software rasteriser keeps allocations to the end of the process; in sanitizer
     // builds leak checking of the drawing child would report them, so it is off there.
-    std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + Quote(binary_) +
-                          " --scene Gallery --data-dir " + Quote(dir.path()) + " " + args +
-                          " 2>/dev/null";
-    if (!input.empty()) {
-      std::ofstream(dir.File("input.txt")) << input;
-      command += " < " + Quote(dir.File("input.txt"));
-    }
-    out.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    sk::testing::RunResult r =
+        RunWithPrefix("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" ",
+                      "--scene Gallery --data-dir " + DataDir() + " " + args, input);
+    out = r.out;
+    return r.exitCode;
   }
   // The PNG's size, or 0 x 0 when there is none.
   static std::array<int, 2> PngSize(const std::string& path) {
@@ -59,8 +40,6 @@ class ScreenshotTest : public ::testing::Test {
     return {w, h};
   }
 
-  sk::testing::TempDir dir;
-  std::string binary_;
   std::string out;
 };
 

@@ -22,7 +22,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_driver.h"
-#include "support/gl_leak_guard.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
@@ -65,20 +65,13 @@ PixelRect ScreenRectOf(GameObject& root, const Camera& cam) {
 class GalleryRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WindowDesc d;
-    d.width = 1280;
-    d.height = 720;
-    d.offscreen = true;
-    std::string why;
-    window = Window::Create(d, &why);
-    if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
+    if (!window.Open(1280, 720)) GTEST_SKIP() << window.Missing();
     engine.SetRenderer(CreateGameRenderer());
     content::RegisterGallery(engine.scenes());
     engine.LoadSceneNow(content::kGalleryScene);
   }
   void TearDown() override { engine.SetRenderer(nullptr); }
 
-  GlLeakGuard leakGuard;  // first: outlives everything GL
   bool HasWidget(std::string_view kind) {
     bool found = false;
     engine.scenes().ForEachObject([&](GameObject& g) {
@@ -92,7 +85,7 @@ class GalleryRenderTest : public ::testing::Test {
     return found;
   }
 
-  std::unique_ptr<Window> window;  // declared first, so it goes last
+  sk::testing::OffscreenWindow window;  // declared first, so it goes last
   Engine engine;
 };
 

@@ -13,6 +13,7 @@
 
 #include "actors/goal_keeper.h"
 #include "match/match_harness.h"
+#include "platform/device/device.h"
 #include "platform/device/window.h"
 #include "platform/gl/render_backend_gl.h"
 #include "platform/render/camera.h"
@@ -211,14 +212,27 @@ TEST_F(MatchGamepadTest, StartPausesAndTheDpadMovesAVisibleFocus) {
   EXPECT_FLOAT_EQ(no.transform().localScale().x, normal.x);
 }
 
-TEST_F(MatchGamepadTest, APadPluggedInAndOut) {
-  // SDL's virtual joystick, described as a game controller, stands for a real pad.
-  const int index = SDL_JoystickAttachVirtual(
-      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+TEST_F(MatchGamepadTest, APadPluggedInAndOutAndItsRumble) {
+  // SDL's virtual joystick, described as a game controller, stands for a real pad; its rumble
+  // callback records what the game asks of the motors.
+  static int rumbles = 0;
+  rumbles = 0;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.Rumble = [](void*, Uint16 low, Uint16 high) {
+    if (low > 0 || high > 0) ++rumbles;
+    return 0;
+  };
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
   if (index < 0) GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
   WindowFrames(2);
   EXPECT_EQ(Input::PadCount(), 1);
-  Input::Rumble(0.5f, 0.1f);  // a virtual pad takes it without effect
+  // The game's vibration shakes the pad.
+  Device::Vibrate();
+  EXPECT_EQ(rumbles, 1);
 
   // A held on the pad, then the pad pulled out: the button comes up.
   Load("Offline");
@@ -231,6 +245,8 @@ TEST_F(MatchGamepadTest, APadPluggedInAndOut) {
   WindowFrames(2);
   EXPECT_EQ(Input::PadCount(), 0);
   EXPECT_FALSE(Input::GetKey(Key::PadA));
+  Device::Vibrate();  // no pad: nothing to shake, and no harm
+  EXPECT_EQ(rumbles, 1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "platform/device/window.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_tree.h"
-#include "support/gl_leak_guard.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
@@ -25,13 +25,7 @@ namespace {
 class MatchKeysTest : public MatchTest {
  protected:
   void SetUp() override {
-    WindowDesc d;
-    d.width = 1280;
-    d.height = 720;
-    d.offscreen = true;
-    std::string why;
-    window = Window::Create(d, &why);
-    if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
+    if (!window.Open(1280, 720)) GTEST_SKIP() << window.Missing();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
@@ -101,8 +95,7 @@ class MatchKeysTest : public MatchTest {
     SDL_PushEvent(&e);
   }
 
-  GlLeakGuard leakGuard;
-  std::unique_ptr<Window> window;
+  sk::testing::OffscreenWindow window;
 };
 
 TEST_F(MatchKeysTest, ArrowsAimAndSpaceHoldsTheShotThroughTheWindow) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "actors/ball.h"
+#include "actors/goal_keeper.h"
 #include "content/match_scene.h"
 #include "match/offline.h"
 #include "match/pitch.h"
@@ -84,6 +85,33 @@ TEST_F(MatchScenePlay, ShotAtTheCornerOfTheFirstTurnReachesTheNet) {
     EXPECT_EQ(o->ball->GetComponent<Ball>()->goalfieldSide, "RightDown");
     engine.reset();
   }
+}
+
+// A shot of moderate pace into the outer half of a side zone meets the dive to that zone: the
+// keeper lies out past the zone's centre, so the ball is stopped, not let in beside the gloves.
+TEST_F(MatchScenePlay, AModerateShotIntoTheOuterHalfOfASideZoneMeetsTheDive) {
+  Load(MatchMode::Training);
+  ASSERT_EQ(o->status, Status::READY);
+  o->shootPowerMultiplier = 0.7f;              // the bar's top with a middling pair of shoes
+  o->joystick->SetDirection({-0.48f, 0.32f});  // the striker's left, at mid height
+  engine->Frame(1.f / 60.f);
+  o->ShootBtnDown();
+  for (int i = 0; i < 21; ++i) engine->Frame(1.f / 60.f);  // a third of the bar
+  o->ShootBtnUp();
+  ASSERT_EQ(o->status, Status::WAIT);
+  EXPECT_GT(o->shootPower, 16.f);
+  EXPECT_LT(o->shootPower, 20.f);
+  EXPECT_EQ(o->shootSide, "LeftMid");
+  GoalKeeper* k = o->goalkeeper->GetComponent<GoalKeeper>();
+  ASSERT_NE(k, nullptr);
+  bool touched = false;
+  for (int i = 0; i < 60 * 4 && !o->goal; ++i) {
+    engine->Frame(1.f / 60.f);
+    touched = touched || k->catched;
+  }
+  const Vec3 b = o->ball->transform().position();
+  EXPECT_TRUE(touched);
+  EXPECT_FALSE(o->goal) << "ball at " << b.x << ", " << b.y << ", " << b.z;
 }
 
 }  // namespace

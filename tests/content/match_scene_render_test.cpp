@@ -17,7 +17,7 @@
 #include "platform/gl/render_backend_gl.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_draw_list.h"
-#include "support/gl_leak_guard.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
@@ -32,19 +32,13 @@ struct Shot {
 class MatchSceneRender : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(MatchSceneRender, PlayerViewShowsSkyPitchAndHud) {
-  GlLeakGuard leakGuard;  // first: outlives everything GL
+  sk::testing::OffscreenWindow window;  // first: outlives everything GL
   const Shot& shot = GetParam();
   Log::SetQuiet(true);
   Engine engine;
-  WindowDesc d;
-  d.width = 640;
-  d.height = 360;
-  d.offscreen = true;
-  d.vsync = false;
-  std::string why;
-  auto window = Window::Create(d, &why);
-  if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
-  Camera::SetScreenSize(d.width, d.height);
+  constexpr int kWidth = 640, kHeight = 360;
+  if (!window.Open(kWidth, kHeight, GlApi::Auto, /*vsync=*/false)) GTEST_SKIP() << window.Missing();
+  Camera::SetScreenSize(kWidth, kHeight);
   auto renderer = std::make_unique<GlRenderer>();
   ASSERT_TRUE(renderer->ok());
   renderer->SetUiSource(

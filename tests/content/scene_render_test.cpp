@@ -14,20 +14,14 @@
 #include "platform/core/log.h"
 #include "platform/device/window.h"
 #include "platform/gl/render_backend_gl.h"
-#include "support/gl_leak_guard.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
 
 TEST(SceneRenderTest, EveryRegisteredSceneDrawsSomething) {
-  GlLeakGuard leakGuard;
-  WindowDesc d;
-  d.width = 640;
-  d.height = 360;
-  d.offscreen = true;
-  std::string why;
-  auto window = Window::Create(d, &why);
-  if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
+  sk::testing::OffscreenWindow window;
+  if (!window.Open(640, 360)) GTEST_SKIP() << window.Missing();
   std::vector<std::string> names;
   {
     Engine probe;

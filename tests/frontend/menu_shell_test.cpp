@@ -5,6 +5,7 @@
 #include <set>
 
 #include <sstream>
+#include <tuple>
 #include "content/hair.h"
 #include "content/outfits.h"
 
@@ -16,7 +17,9 @@
 #include "platform/core/tween.h"
 #include "platform/device/device.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/input.h"
+#include "platform/ui/ui_tree.h"
 
 namespace sk {
 namespace {
@@ -149,6 +152,70 @@ TEST_F(MenuTest, TheMusicAndStrikerTogglesStoreTheirFlagAndShowIt) {
   // A new visit applies the stored music flag at once.
   Load();
   EXPECT_TRUE(menu().bgMusicAS->mute);
+}
+
+// A gamepad in the menu: the d-pad shows a focus and moves it the way pressed, A presses it.
+TEST_F(MenuTest, TheDpadMovesAVisibleFocusOverTheButtonsAndAPressesIt) {
+  Load();
+  auto pad = [&](SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = Uint8(b);
+    Input::HandleSdlEvent(e);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    Input::HandleSdlEvent(e);
+    Frames(1);
+  };
+  auto centre = [](Button* b) {
+    UiNode n = ComputeUiNode(b->gameObject());
+    return n.ToScreen({n.rect.x + n.rect.width * 0.5f, n.rect.y + n.rect.height * 0.5f});
+  };
+  EventSystem& events = engine.events();
+  EXPECT_FALSE(events.focusShown());
+  pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  Button* first = events.focused().get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(events.focusShown());
+  const Vec3 size = first->transform().localScale();
+  for (auto [button, axis, sign] : {std::tuple{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 1.f},
+                                    std::tuple{SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1, 1.f},
+                                    std::tuple{SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, -1.f}}) {
+    Button* from = events.focused().get();
+    pad(button);
+    Button* to = events.focused().get();
+    ASSERT_NE(to, from) << int(button);
+    EXPECT_GT((centre(to)[axis] - centre(from)[axis]) * sign, 10) << int(button);
+    EXPECT_GT(to->transform().localScale().x, from->transform().localScale().x) << "drawn larger";
+  }
+  EXPECT_FLOAT_EQ(first->transform().localScale().x, size.x / EventSystem::kFocusScale);
+  bool clicked = false;
+  events.focused()->onClick.AddListener([&] { clicked = true; });
+  pad(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_TRUE(clicked);
+}
+
+TEST_F(MenuTest, TheComfortTogglesStoreTheirFlagsAndTheTextSizeFollowsAtOnce) {
+  Load();
+  menu().OpenScreen(5);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Text::globalScale(), 1);
+  Press("Canvas/Screens/Settings/Body/LargeTextRow/Toggle");
+  EXPECT_EQ(profile().Get(kLargeText), 1);
+  EXPECT_FLOAT_EQ(Text::globalScale(), kLargeTextScale) << "the whole UI, this screen too";
+  EXPECT_TRUE(ScreenChild(5, {1, 4, 1, 1})->gameObject().activeSelf());
+  Press("Canvas/Screens/Settings/Body/ReducedMotionRow/Toggle");
+  EXPECT_EQ(profile().Get(kReducedMotion), 1);
+  EXPECT_TRUE(ScreenChild(5, {1, 5, 1, 1})->gameObject().activeSelf());
+
+  // A new visit reads them back; off again, the designed size returns.
+  Load();
+  EXPECT_FLOAT_EQ(Text::globalScale(), kLargeTextScale);
+  menu().OpenScreen(5);
+  Frames(1);
+  EXPECT_TRUE(ScreenChild(5, {1, 5, 1, 1})->gameObject().activeSelf());
+  Press("Canvas/Screens/Settings/Body/LargeTextRow/Toggle");
+  EXPECT_EQ(profile().Get(kLargeText), 0);
+  EXPECT_FLOAT_EQ(Text::globalScale(), 1);
 }
 
 // Every visible label that carries words shows the stored language's word.
@@ -392,6 +459,16 @@ TEST_F(MenuTest, TheDriversUiCommandListsTheHomeScreenAndItsButtonsPress) {
   EXPECT_TRUE(Shown(0));
   EXPECT_FALSE(
       driver.HandleLine(R"({"cmd":"call","target":"Menu","op":"OpenScreen","args":["x"]})"));
+  // A language the game does not have is refused to the script, not answered as done.
+  for (const char* id : {"42", "-1", "6"})
+    EXPECT_FALSE(driver.HandleLine(
+        std::string(R"({"cmd":"call","target":"Menu","op":"SettingsLanguageBtn","args":[)") + id +
+        "]}"))
+        << id;
+  EXPECT_EQ(profile().Get(ProfileKeys::kLanguage), 1);
+  EXPECT_TRUE(
+      driver.HandleLine(R"({"cmd":"call","target":"Menu","op":"SettingsLanguageBtn","args":[3]})"));
+  EXPECT_EQ(profile().Get(ProfileKeys::kLanguage), 3);
 }
 
 }  // namespace

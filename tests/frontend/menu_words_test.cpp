@@ -66,6 +66,13 @@ TEST_F(MenuTest, InEachLanguageEveryLabelOfEveryScreenHasItsGlyphsAndFits) {
           Frames(1);
           ExpectEveryLabelFits(engine, where + " tab " + std::to_string(tab));
         }
+        // Every pair of boots, with its meters, and a worn shirt's mark.
+        menu().CustomizeShowTab(3);
+        for (int shoe = 2; shoe < 10; ++shoe) {
+          menu().CustomizeRefreshActiveTab(shoe);
+          Frames(1);
+          ExpectEveryLabelFits(engine, where + " boots " + std::to_string(shoe));
+        }
         menu().customizeNextBtn->SetActive(true);
         Frames(1);
         ExpectEveryLabelFits(engine, where + " next");

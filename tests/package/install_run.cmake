@@ -7,7 +7,9 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(root ${WORK}/root)
 set(ENV{DESTDIR} ${root})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+# Stripped, as the package installs it: a debug build's symbols name its sources, which is
+# not the binary reading the build tree.
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr --strip
   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed (${rc}): ${err}")
@@ -61,12 +63,11 @@ if(APPSTREAMCLI)
 endif()
 
 # The installed binary names no file of the build tree. A sanitizer build keeps the names of
-# its generated sources for its reports; it is never the one shipped.
-if(NOT SANITIZED)
-  file(STRINGS ${root}/usr/bin/spotkick leaks REGEX "${BUILD_DIR}")
-  if(leaks)
-    message(FATAL_ERROR "the installed binary refers to the build tree: ${leaks}")
-  endif()
+# the sources it compiled (a generated one among them) to report errors; those are never opened.
+file(STRINGS ${root}/usr/bin/spotkick leaks REGEX "${BUILD_DIR}")
+list(FILTER leaks EXCLUDE REGEX "\\.(cpp|h)$")
+if(leaks)
+  message(FATAL_ERROR "the installed binary refers to the build tree: ${leaks}")
 endif()
 
 # A headless run of the installed copy, started from the scratch folder with a fresh profile.

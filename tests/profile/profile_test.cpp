@@ -224,6 +224,19 @@ TEST_F(ProfileTest, LevelKeysNeverComeFromANegativeLevel) {
   for (auto& [key, value] : store.Snapshot()) EXPECT_EQ(key.find('-'), std::string::npos) << key;
 }
 
+TEST_F(ProfileTest, UnlockFlagsReadAndWriteTheLevelsKeyWithoutSaving) {
+  EXPECT_EQ(profile.TestLevelUnlockFlag(3), 0);  // missing
+  profile.SetTestLevelUnlockFlag(3, 1);
+  EXPECT_EQ(profile.TestLevelUnlockFlag(3), 1);
+  EXPECT_EQ(store.GetInt("testLevel3"), 1);
+  EXPECT_TRUE(profile.IsTestLevelUnlocked(3));
+  EXPECT_EQ(store.events, (std::vector<std::string>{"testLevel3"}));
+  // A damaged level number reads and writes level 0's flag, never a key of its own.
+  profile.SetTestLevelUnlockFlag(-2, 1);
+  EXPECT_EQ(store.GetInt("testLevel0"), 1);
+  EXPECT_EQ(profile.TestLevelUnlockFlag(-2), 1);
+}
+
 TEST_F(ProfileTest, CoinChangesSaveAndNeverOverflow) {
   EXPECT_EQ(profile.AddMoney(10), 10);
   EXPECT_EQ(profile.AddMoney(-4), 6);

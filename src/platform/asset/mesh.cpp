@@ -1,12 +1,14 @@
 #include "platform/asset/mesh.h"
 
+#include <atomic>
 #include <limits>
 
 namespace sk {
 
 namespace {
-uint64_t gNextMeshUid = 1;
-}
+// Content may be made on worker threads at start-up.
+std::atomic<uint64_t> gNextMeshUid{1};
+}  // namespace
 
 Mesh::Mesh() : uid_(gNextMeshUid++) {}
 Mesh::Mesh(const Mesh& o)

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace sk {
 
 namespace {
-uint64_t gNextTextureUid = 1;
+// Content may be made on worker threads at start-up.
+std::atomic<uint64_t> gNextTextureUid{1};
 uint8_t ToByte(float v) {
   return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }

@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 namespace sk::Log {
@@ -17,7 +18,13 @@ State& S() {
   static State s;
   return s;
 }
+// Content made on worker threads at start-up may log too.
+std::mutex& M() {
+  static std::mutex m;
+  return m;
+}
 void Write(std::string_view prefix, std::string_view line) {
+  std::lock_guard<std::mutex> lock(M());
   State& s = S();
   std::string full = std::string(prefix) + std::string(line);
   // A log line is one line: texts quoted from outside (a settings key, a profile key) may hold
@@ -45,17 +52,30 @@ void Error(std::string_view line) {
 }
 
 void ErrorOnce(std::string_view key, std::string_view line) {
-  if (S().onceKeys.insert(std::string(key)).second) Error(line);
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(M());
+    first = S().onceKeys.insert(std::string(key)).second;
+  }
+  if (first) Error(line);
 }
 
 void OpenFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(M());
   State& s = S();
   if (s.file) std::fclose(s.file);
   s.file = std::fopen(path.c_str(), "a");
 }
 
+void CloseFile() {
+  State& s = S();
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+}
+
 std::vector<std::string> TakeRecent() {
   std::vector<std::string> out;
+  std::lock_guard<std::mutex> lock(M());
   out.swap(S().recent);
   return out;
 }
@@ -64,11 +84,13 @@ const std::vector<std::string>& All() {
   return S().all;
 }
 void Clear() {
+  std::lock_guard<std::mutex> lock(M());
   S().all.clear();
   S().recent.clear();
   S().onceKeys.clear();
 }
 void SetQuiet(bool quiet) {
+  std::lock_guard<std::mutex> lock(M());
   S().quiet = quiet;
 }
 

@@ -15,6 +15,8 @@ void Error(std::string_view line);
 void ErrorOnce(std::string_view key, std::string_view line);
 /// Also write lines to this file (appending).
 void OpenFile(const std::string& path);
+/// Stop writing to the log file (a run that ends inside a longer-lived process).
+void CloseFile();
 /// Lines logged since the last call, oldest first.
 std::vector<std::string> TakeRecent();
 /// Every line kept since start or the last Clear (tests).

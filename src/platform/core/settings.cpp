@@ -170,10 +170,17 @@ SettingsResult ParseSettings(std::string_view text, std::string_view sourceName)
     ReadLink(*links, "android", "storeLinks.android", s.androidStoreLink, problems);
     ReadLink(*links, "ios", "storeLinks.ios", s.iosStoreLink, problems);
   }
-  if (const Json* window = Group(root, "window", {"width", "height", "fullscreen"}, problems)) {
+  if (const Json* window = Group(
+          root, "window", {"width", "height", "fullscreen", "maxFps", "renderScale"}, problems)) {
     ReadInt(*window, "width", "window.width", 320, 7680, s.windowWidth, problems);
     ReadInt(*window, "height", "window.height", 240, 4320, s.windowHeight, problems);
     ReadBool(*window, "fullscreen", "window.fullscreen", s.fullscreen, problems);
+    ReadInt(*window, "maxFps", "window.maxFps", 0, 1000, s.maxFps, problems);
+    ReadFloat(*window, "renderScale", "window.renderScale", 0, 1, s.renderScale, problems);
+    if (s.renderScale > 0 && s.renderScale < 0.5f) {
+      problems.Add("'window.renderScale' must be 0 (chosen as frames go) or 0.5 to 1");
+      s.renderScale = 0;
+    }
   }
   if (const Json* audio = Group(root, "audio", {"mute", "volume"}, problems)) {
     ReadBool(*audio, "mute", "audio.mute", s.audioMute, problems);

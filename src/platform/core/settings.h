@@ -6,7 +6,8 @@
 //                "fillRate": 1.0, "failureRate": 0.0, "latencySeconds": 1.0,
 //                "rewardedSeconds": 15 },
 //   "storeLinks": { "android": "https://...", "ios": "https://..." },
-//   "window": { "width": 1280, "height": 720, "fullscreen": false },
+//   "window": { "width": 1280, "height": 720, "fullscreen": false, "maxFps": 60,
+//               "renderScale": 0 },
 //   "audio": { "mute": false, "volume": 1.0 },
 //   "internet": "auto" | "on" | "off",
 //   "fontPath": "/path/to/font.ttf"
@@ -38,6 +39,11 @@ struct Settings {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  /// The most frames a second a window shows; 0: no limit but the display's refresh.
+  int maxFps = 60;
+  /// The 3D scene's resolution against the window's (0.5..1); 0: lowered while frames run
+  /// over their budget and raised again when they fit.
+  float renderScale = 0;
 
   /// Sound for this player's runs: off altogether, or the master volume over every sound.
   bool audioMute = false;

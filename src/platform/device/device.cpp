@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
+#include "platform/ui/input.h"
 
 namespace sk {
 
@@ -73,10 +74,43 @@ int QuitRequests() {
 namespace Device {
 namespace {
 int gVibrations = 0;
+
+// A haptic device with rumble (a phone's motor, a wheel): the first one the system offers,
+// looked for once; null when there is none. Connected gamepads are the input service's: it
+// opens them as they are plugged in and rumbles them itself.
+SDL_Haptic* FindMotor() {
+  static bool searched = false;
+  static SDL_Haptic* motor = nullptr;
+  if (searched) return motor;
+  searched = true;
+  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
+  for (int i = 0; i < SDL_NumHaptics() && !motor; ++i) {
+    SDL_Haptic* h = SDL_HapticOpen(i);
+    if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+      motor = h;
+    } else if (h) {
+      SDL_HapticClose(h);
+    }
+  }
+  return motor;
 }
-void Vibrate() {
+}  // namespace
+
+bool Vibrate() {
   ++gVibrations;
-  // A desktop has no motor; a gamepad with rumble would be the place for it.
+  constexpr float kSeconds = 0.4f;  // a phone's standard short buzz
+  if (Input::PadCount() > 0) {
+    Input::Rumble(0.75f, kSeconds);
+    return true;
+  }
+  if (SDL_Haptic* motor = FindMotor())
+    return SDL_HapticRumblePlay(motor, 0.8f, Uint32(kSeconds * 1000)) == 0;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    Log::Info("vibration: this device has no rumble motor or gamepad; vibrations do nothing");
+  }
+  return false;
 }
 int VibrationCount() {
   return gVibrations;

@@ -28,8 +28,10 @@ int QuitRequests();
 }  // namespace App
 
 namespace Device {
-/// One short vibration, where the device has a motor; otherwise only counted.
-void Vibrate();
+/// One short vibration through SDL's rumble: the connected gamepads, else the first haptic
+/// device with rumble (a phone's motor). Without either it only counts (said once). Returns
+/// whether a motor took it.
+bool Vibrate();
 int VibrationCount();
 }  // namespace Device
 

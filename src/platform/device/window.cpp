@@ -21,6 +21,9 @@ namespace sk {
 namespace {
 
 constexpr int kDepthBits = 24;
+// A frame still unfinished after this long is not waited for any more (a lost device, a
+// driver that never signals): the game goes on rather than hang.
+constexpr GLuint64 kFrameWaitLimitNs = 1'000'000'000;
 
 void SetContextAttributes(bool es) {
   SDL_GL_ResetAttributes();
@@ -182,15 +185,21 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
   }
   // Offscreen there is nothing to wait for, and tests want frames as fast as they come.
   SDL_GL_SetSwapInterval(desc.vsync && !desc.offscreen ? 1 : 0);
+  w->publishSize_ = !desc.forAnotherThread;
   w->UpdateSize();
   w->CheckDepthBits();
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" +
             SDL_GetCurrentVideoDriver() + ", " + std::to_string(w->depthBits()) + "-bit depth)");
+  if (desc.forAnotherThread) {
+    glFlush();
+    SDL_GL_MakeCurrent(w->window_, nullptr);
+  }
   return w;
 }
 
 Window::~Window() {
+  if (inFlight_) glDeleteSync(static_cast<GLsync>(inFlight_));
   if (fbo_) {
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &colorBuffer_);
@@ -214,6 +223,12 @@ void Window::UpdateSize() {
   pointerScaleX_ = pw > 0 ? float(width_) / float(pw) : 1.f;
   pointerScaleY_ = ph > 0 ? float(height_) / float(ph) : 1.f;
   if (offscreen_) ResizeTarget();
+  if (publishSize_) Camera::SetScreenSize(width_, height_);
+}
+
+void Window::MakeCurrent() {
+  SDL_GL_MakeCurrent(window_, context_);
+  publishSize_ = true;
   Camera::SetScreenSize(width_, height_);
 }
 
@@ -326,6 +341,17 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
 
 void Window::Swap() {
   SDL_GL_SwapWindow(window_);
+  // Keep at most one frame in flight. Without a wait a software driver (and some GPU ones)
+  // takes frames as fast as the game makes them and queues each one's commands and buffers,
+  // so memory climbs without bound and the game's clock runs ahead of what is shown. Waiting
+  // for the frame before this one lets this one's drawing overlap the next frame's update.
+  GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (inFlight_) {
+    auto previous = static_cast<GLsync>(inFlight_);
+    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimitNs);
+    glDeleteSync(previous);
+  }
+  inFlight_ = done;
 }
 
 RgbImage Window::ReadPixels() const {

@@ -33,6 +33,9 @@ struct WindowDesc {
   bool offscreen = false;
   bool vsync = true;
   GlApi api = GlApi::Auto;
+  /// Opened on a worker thread for the thread that will draw: Create leaves the context
+  /// current nowhere and the screen size untouched until that thread calls MakeCurrent.
+  bool forAnotherThread = false;
 };
 
 /// An image read back from the framebuffer, rows top to bottom, 3 bytes per pixel.
@@ -60,9 +63,13 @@ class Window {
   /// Handles every pending event; false once the user asked to quit. Needs a live Engine
   /// (input goes to its Input).
   bool PollEvents();
-  /// Shows the frame just drawn.
+  /// Shows the frame just drawn, then waits until the frame before it is finished, so at
+  /// most one frame is ever queued behind the one being made.
   void Swap();
   void ToggleFullscreen();
+  /// Makes the window's context current on the calling thread and its size the screen size
+  /// (needed only for a window made with forAnotherThread).
+  void MakeCurrent();
 
   /// Reads the frame just drawn (call after drawing, before Swap).
   RgbImage ReadPixels() const;
@@ -96,7 +103,9 @@ class Window {
   // Offscreen the frame goes to our own framebuffer, sized to the window: the driver's
   // pbuffer keeps the size it was made with.
   unsigned fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  void* inFlight_ = nullptr;  // the fence of the last frame shown (a GLsync)
   bool quit_ = false;
+  bool publishSize_ = true;  // window size changes go to Camera's screen size
 };
 
 /// Writes an image as a PNG; false when the file cannot be written.

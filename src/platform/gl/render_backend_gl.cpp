@@ -297,6 +297,10 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   uint64_t frame = 0;
+  float scale = 1.f;
+  // The smaller target the 3D scene is drawn into when the scale is below 1.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
   RenderStats stats;
   UiSource uiSource;
   Material defaultMaterial{"Lit"};
@@ -347,6 +351,11 @@ struct GlRenderer::Impl {
     for (auto& [uid, m] : meshes) FreeMesh(m);
     for (auto& [uid, t] : textures) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &whiteTexture);
+    if (sceneFbo) {
+      glDeleteFramebuffers(1, &sceneFbo);
+      glDeleteRenderbuffers(1, &sceneColor);
+      glDeleteRenderbuffers(1, &sceneDepth);
+    }
     glDeleteBuffers(1, &uiVbo);
     glDeleteVertexArrays(1, &uiVao);
     for (GLuint p : {lit.id, unlit.id, arrow.id, uiProgram})
@@ -439,6 +448,37 @@ struct GlRenderer::Impl {
     ++stats.meshUploads;
   }
 
+  // Uploads levels 1.. of a texture whose level 0 is bound: each the 2 x 2 box average of the
+  // one above (a last odd row or column folds into its neighbour), down to 1 x 1.
+  void UploadMipChain(int w, int h, const uint8_t* level0) {
+    const uint8_t* src = level0;
+    std::vector<uint8_t> a, b;
+    int level = 0;
+    while (w > 1 || h > 1) {
+      const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+      b.resize(size_t(nw) * size_t(nh) * 4);
+      for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(h - 1, 2 * y), y1 = std::min(h - 1, 2 * y + 1);
+        for (int x = 0; x < nw; ++x) {
+          const int x0 = std::min(w - 1, 2 * x), x1 = std::min(w - 1, 2 * x + 1);
+          const uint8_t* p00 = src + (size_t(y0) * size_t(w) + size_t(x0)) * 4;
+          const uint8_t* p01 = src + (size_t(y0) * size_t(w) + size_t(x1)) * 4;
+          const uint8_t* p10 = src + (size_t(y1) * size_t(w) + size_t(x0)) * 4;
+          const uint8_t* p11 = src + (size_t(y1) * size_t(w) + size_t(x1)) * 4;
+          uint8_t* d = &b[(size_t(y) * size_t(nw) + size_t(x)) * 4];
+          for (int c = 0; c < 4; ++c) d[c] = uint8_t((p00[c] + p01[c] + p10[c] + p11[c] + 2) / 4);
+        }
+      }
+      ++level;
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.data());
+      a.swap(b);
+      src = a.data();
+      w = nw;
+      h = nh;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+  }
+
   GLuint TextureFor(const Texture* tex) {
     if (!tex) return whiteTexture;
     GpuTexture& g = textures[tex->uid()];
@@ -462,8 +502,10 @@ struct GlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     } else {
-      // Mipmaps keep a striped pitch from shimmering into moiré towards the far end.
-      glGenerateMipmap(GL_TEXTURE_2D);
+      // Mipmaps keep a striped pitch from shimmering into moiré towards the far end. They are
+      // made here rather than by glGenerateMipmap: a software driver compiles a blit shader
+      // for that on the first texture, which cost the first frame most of its time.
+      UploadMipChain(tex->width(), tex->height(), tex->pixels().data());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
@@ -600,12 +642,48 @@ struct GlRenderer::Impl {
     glBindVertexArray(0);
   }
 
+  // Sizes the scaled scene target; false when the driver cannot make it.
+  bool SceneTarget(int w, int h) {
+    if (!sceneFbo) {
+      glGenFramebuffers(1, &sceneFbo);
+      glGenRenderbuffers(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    if (w != sceneWidth || h != sceneHeight) {
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+      sceneWidth = w;
+      sceneHeight = h;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::ErrorOnce("renderer-scene-target",
+                   "renderer: no scaled scene target; the scene is drawn at full size");
+    return false;
+  }
+
   void RenderScenes(Scene& active, Scene& persistent) {
     ++frame;
     stats = {};
     Vec2 size = Camera::ScreenSize();
     int w = int(size.x), h = int(size.y);
-    glViewport(0, 0, w, h);
+    // Drawn where the caller bound (the window, or an offscreen capture's framebuffer).
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const float s = std::clamp(scale, kMinResolutionScale, 1.f);
+    int sw = std::max(1, int(float(w) * s + 0.5f)), sh = std::max(1, int(float(h) * s + 0.5f));
+    bool scaled = (sw < w || sh < h) && SceneTarget(sw, sh);
+    if (!scaled) {
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      sw = w;
+      sh = h;
+    }
+    glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -646,6 +724,18 @@ struct GlRenderer::Impl {
       DrawItems(transparent, view, proj, rs);
       glDepthMask(GL_TRUE);
       glFrontFace(GL_CW);
+    }
+    if (scaled) {
+      // Stretched to the full size; the UI then goes on top at full resolution.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      stats.sceneWidth = sw;
+      stats.sceneHeight = sh;
+    } else {
+      stats.sceneWidth = w;
+      stats.sceneHeight = h;
     }
 
     if (uiSource && ok) DrawUi(uiSource(active, persistent, w, h), w, h);
@@ -719,6 +809,12 @@ const RenderStats& GlRenderer::stats() const {
 }
 bool GlRenderer::gles() const {
   return impl_->gles;
+}
+void GlRenderer::SetResolutionScale(float scale) {
+  impl_->scale = scale;
+}
+float GlRenderer::resolutionScale() const {
+  return impl_->scale;
 }
 
 }  // namespace sk

@@ -37,7 +37,11 @@ struct RenderStats {
   int uiQuads = 0;
   int meshUploads = 0;
   int textureUploads = 0;
+  int sceneWidth = 0, sceneHeight = 0;  // the pixels the 3D scene was drawn at
 };
+
+/// The lowest 3D resolution scale: below it the pitch lines and the crowd break up.
+inline constexpr float kMinResolutionScale = 0.5f;
 
 class GlRenderer : public RenderBackend {
  public:
@@ -61,6 +65,12 @@ class GlRenderer : public RenderBackend {
   const RenderStats& stats() const;
   /// True when the current context is OpenGL ES.
   bool gles() const;
+
+  /// The share of the window's width and height the 3D scene is drawn at (clamped to
+  /// kMinResolutionScale..1), stretched to the full size after; the UI is always drawn at
+  /// the full size. 1 (the default) draws the scene straight into the framebuffer.
+  void SetResolutionScale(float scale);
+  float resolutionScale() const;
 
  private:
   struct Impl;

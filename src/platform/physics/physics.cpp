@@ -36,7 +36,7 @@ Rigidbody::Impl::Impl(Rigidbody& r, const RigidbodyDesc& d) : owner(&r), desc(d)
   proxy.kind = PhysicsProxy::Kind::Body;
   proxy.body = &r;
   proxy.rigidbody = true;
-  stepStart = stepTarget = subStart = btTransform::getIdentity();
+  stepStart = stepTarget = subStart = lastPose = btTransform::getIdentity();
 }
 
 Rigidbody::Rigidbody(RigidbodyDesc desc) : impl_(std::make_unique<Impl>(*this, desc)) {}

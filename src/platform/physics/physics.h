@@ -37,6 +37,11 @@ struct RigidbodyDesc {
   /// body moves further than its own inner radius. While such a body moves fast the world
   /// also steps at its full substep rate; props that turn it off accept the coarser rate.
   bool continuousCollision = true;
+  /// Kinematic only: the body stands where its Transform is at the start of each step and
+  /// sweeps on by the motion of the step before, rather than trailing from its last pose to
+  /// the Transform's. What is drawn with the Transform (a glove on an animated hand) is then
+  /// where the physics has it while the step begins, and it still strikes what it moves into.
+  bool leadsPose = false;
 };
 
 /// A dynamic body writes its pose to its Transform after every step; a script that moves the

@@ -1,5 +1,6 @@
-// What the physics components keep on the Bullet side. Shared by physics.cpp, cloth.cpp and
-// physics_world.cpp only; nothing outside the physics code includes Bullet.
+// What the physics components keep on the Bullet side. Shared by the physics code only
+// (physics.cpp, cloth.cpp and the parts of the world, physics_world*.cpp); nothing outside it
+// includes Bullet.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -126,6 +127,7 @@ struct Rigidbody::Impl {
   Vec3 movePos{0};
   Quat moveRot{1, 0, 0, 0};
   btTransform stepStart, stepTarget;  // kinematic: interpolated over the substeps
+  btTransform lastPose;               // kinematic, leading: the Transform's pose at the last step
   bool kinematicMoving = false;
   btTransform subStart;  // dynamic: pose and velocity at the start of the substep
   btVector3 subVelocity{0, 0, 0};

@@ -158,6 +158,8 @@ class Text : public Graphic {
   /// A factor over every text's size, for players who want the whole UI's words larger.
   static void SetGlobalScale(float scale);
   static float globalScale();
+  /// Lettering that is a picture (a logo) keeps its designed size under the global scale.
+  bool fixedSize = false;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = true;  // break lines at the rectangle's width (between words, else anywhere)
   bool bold = false;

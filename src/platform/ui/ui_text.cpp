@@ -81,83 +81,98 @@ struct TextLayoutAccess {
 int TextLayoutAccess::Layout(Text& t, Rect rect) {
   Font& font = Font::Get(t.bold);
   uint64_t generation = Font::Generation();
-  float size = std::max(0.f, t.fontSize * GlobalTextScale());
+  float size = std::max(0.f, t.fontSize * (t.fixedSize ? 1.f : GlobalTextScale()));
+  const float requested = size;
   if (t.laidText_ == t.text && t.laidSize_ == size && t.laidWidth_ == rect.width &&
       t.laidHeight_ == rect.height && t.laidAlignment_ == t.alignment && t.laidWrap_ == t.wrap &&
       t.laidBold_ == t.bold && t.laidFontGeneration_ == generation) {
     return t.lineCount_;
   }
 
-  const float scale = size / font.pixelSize();
-  std::u32string codePoints = DecodeUtf8(t.text);
+  // A text grown by the global scale that no longer fits its box (a word broken inside, or
+  // more lines than the box holds) steps back towards its designed size until it does.
+  const float designed = std::max(0.f, t.fontSize);
+  const std::u32string codePoints = DecodeUtf8(t.text);
   std::vector<Cell> cells;
-  cells.reserve(codePoints.size());
-  int missing = 0;
-  for (char32_t cp : codePoints) {
-    if (cp == U'\n') {
-      cells.push_back({nullptr, 0, false, true, false});
-      continue;
-    }
-    if (cp == U'\r') continue;
-    if (cp == U'\t') cp = U' ';
-    const Glyph* g = font.Find(cp);
-    bool isMissing = g == nullptr;
-    if (isMissing) {
-      ++missing;
-      g = &font.MissingBox();
-    }
-    bool space = cp == U' ';
-    // Lines break after spaces and after a hyphen inside a word ("интернет-соединение").
-    bool breakAfter = space || cp == U'-' || cp == 0x2013 || cp == 0x2014;
-    cells.push_back({g, g->advance * scale, space, breakAfter, isMissing});
-  }
-
-  // Greedy breaking: a line takes cells until the next one would overflow the width, then
-  // ends at the last break opportunity, or before that cell when a word is wider than a line.
-  const bool wrap = t.wrap && rect.width > 0;
-  const float maxWidth = rect.width + 1e-3f;
   std::vector<Line> lines;
-  const size_t n = cells.size();
-  size_t i = 0;
-  while (n > 0) {
-    const size_t begin = i;
-    size_t end = n, next = n;
-    bool hardBreak = false;
-    float x = 0;
-    size_t lastBreak = SIZE_MAX;
-    for (size_t j = begin; j < n; ++j) {
-      const Cell& c = cells[j];
-      if (!c.glyph) {
-        end = j;
-        next = j + 1;
-        hardBreak = true;
-        break;
+  float scale = 1, lineHeight = 0, total = 0;
+  int missing = 0;
+  for (;;) {
+    scale = size / font.pixelSize();
+    cells.clear();
+    cells.reserve(codePoints.size());
+    missing = 0;
+    bool brokenWord = false;
+    for (char32_t cp : codePoints) {
+      if (cp == U'\n') {
+        cells.push_back({nullptr, 0, false, true, false});
+        continue;
       }
-      if (wrap && !c.space && j > begin && x + c.advance > maxWidth) {
-        end = lastBreak != SIZE_MAX ? lastBreak + 1 : j;
-        next = end;
-        break;
+      if (cp == U'\r') continue;
+      if (cp == U'\t') cp = U' ';
+      const Glyph* g = font.Find(cp);
+      bool isMissing = g == nullptr;
+      if (isMissing) {
+        ++missing;
+        g = &font.MissingBox();
       }
-      x += c.advance;
-      if (c.breakAfter) lastBreak = j;
+      bool space = cp == U' ';
+      // Lines break after spaces and after a hyphen inside a word ("интернет-соединение").
+      bool breakAfter = space || cp == U'-' || cp == 0x2013 || cp == 0x2014;
+      cells.push_back({g, g->advance * scale, space, breakAfter, isMissing});
     }
-    float width = 0, run = 0;
-    for (size_t j = begin; j < end; ++j) {
-      run += cells[j].advance;
-      if (!cells[j].space) width = run;  // trailing blanks do not count for alignment
-    }
-    lines.push_back({begin, end, width});
-    i = next;
-    if (!hardBreak)
-      while (i < n && cells[i].space) ++i;  // a wrapped line swallows the blanks at its break
-    if (i >= n) {
-      if (hardBreak) lines.push_back({n, n, 0});  // the text ends in a line break
-      break;
-    }
-  }
 
-  const float lineHeight = font.lineHeight() * scale;
-  const float total = lineHeight * float(lines.size());
+    // Greedy breaking: a line takes cells until the next one would overflow the width, then
+    // ends at the last break opportunity, or before that cell when a word is wider than a line.
+    const bool wrap = t.wrap && rect.width > 0;
+    const float maxWidth = rect.width + 1e-3f;
+    lines.clear();
+    const size_t n = cells.size();
+    size_t i = 0;
+    while (n > 0) {
+      const size_t begin = i;
+      size_t end = n, next = n;
+      bool hardBreak = false;
+      float x = 0;
+      size_t lastBreak = SIZE_MAX;
+      for (size_t j = begin; j < n; ++j) {
+        const Cell& c = cells[j];
+        if (!c.glyph) {
+          end = j;
+          next = j + 1;
+          hardBreak = true;
+          break;
+        }
+        if (wrap && !c.space && j > begin && x + c.advance > maxWidth) {
+          end = lastBreak != SIZE_MAX ? lastBreak + 1 : j;
+          brokenWord = brokenWord || lastBreak == SIZE_MAX;
+          next = end;
+          break;
+        }
+        x += c.advance;
+        if (c.breakAfter) lastBreak = j;
+      }
+      float width = 0, run = 0;
+      for (size_t j = begin; j < end; ++j) {
+        run += cells[j].advance;
+        if (!cells[j].space) width = run;  // trailing blanks do not count for alignment
+      }
+      lines.push_back({begin, end, width});
+      i = next;
+      if (!hardBreak)
+        while (i < n && cells[i].space) ++i;  // a wrapped line swallows the blanks at its break
+      if (i >= n) {
+        if (hardBreak) lines.push_back({n, n, 0});  // the text ends in a line break
+        break;
+      }
+    }
+
+    lineHeight = font.lineHeight() * scale;
+    total = lineHeight * float(lines.size());
+    const bool fits = !brokenWord && (rect.height <= 0 || total <= rect.height + 1e-3f);
+    if (fits || size <= designed + 1e-3f) break;
+    size = std::max(designed, size * 0.94f);
+  }
   const float ax = AlignX(t.alignment), ay = AlignY(t.alignment);
   // Top of the block inside the rectangle, which is at (0, 0) here (glyphs are relative).
   float top = rect.height * ay + total * (1 - ay);
@@ -181,11 +196,11 @@ int TextLayoutAccess::Layout(Text& t, Rect rect) {
     }
   }
 
-  t.lineCount_ = n == 0 ? 0 : int(lines.size());
+  t.lineCount_ = cells.empty() ? 0 : int(lines.size());
   t.missingGlyphs_ = missing;
-  t.preferredSize_ = {widest, n == 0 ? 0 : total};
+  t.preferredSize_ = {widest, cells.empty() ? 0 : total};
   t.laidText_ = t.text;
-  t.laidSize_ = size;
+  t.laidSize_ = requested;
   t.laidWidth_ = rect.width;
   t.laidHeight_ = rect.height;
   t.laidAlignment_ = t.alignment;

@@ -15,7 +15,8 @@ TEST(SettingsTest, AFullFileIsReadWhole) {
     "adverts": {"rewardedUnitId": "rw-1", "appOpenUnitId": "ao-1", "fillRate": 0.5,
                 "failureRate": 0.25, "latencySeconds": 2},
     "storeLinks": {"android": "https://example.org/a", "ios": "https://example.org/i"},
-    "window": {"width": 1920, "height": 1080, "fullscreen": true},
+    "window": {"width": 1920, "height": 1080, "fullscreen": true, "maxFps": 144,
+               "renderScale": 0.75},
     "audio": {"mute": true, "volume": 0.25},
     "internet": "off",
     "fontPath": "/usr/share/fonts/x.ttf",
@@ -34,6 +35,8 @@ TEST(SettingsTest, AFullFileIsReadWhole) {
   EXPECT_EQ(s.windowWidth, 1920);
   EXPECT_EQ(s.windowHeight, 1080);
   EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.maxFps, 144);
+  EXPECT_FLOAT_EQ(s.renderScale, 0.75f);
   EXPECT_TRUE(s.audioMute);
   EXPECT_FLOAT_EQ(s.audioVolume, 0.25f);
   EXPECT_EQ(s.internet, Reachability::Off);
@@ -64,6 +67,9 @@ TEST(SettingsTest, AWrongFieldKeepsItsDefaultAndTheRestIsUsed) {
       {R"({"window": {"width": 12, "height": 600}})", "window.width"},
       {R"({"window": {"width": 1.5, "height": 600}})", "window.width"},
       {R"({"window": {"fullscreen": 1, "height": 600}})", "window.fullscreen"},
+      {R"({"window": {"maxFps": -5, "height": 600}})", "window.maxFps"},
+      {R"({"window": {"renderScale": 0.2, "height": 600}})", "window.renderScale"},
+      {R"({"window": {"renderScale": 2, "height": 600}})", "window.renderScale"},
       {R"({"internet": "maybe", "window": {"height": 600}})", "internet"},
       {R"({"replays": true, "window": {"height": 600}})", "replays"},
       {R"({"adverts": {"fillRate": 3}, "window": {"height": 600}})", "adverts.fillRate"},

@@ -15,7 +15,7 @@
 #include "platform/gl/render_backend_gl.h"
 #include "platform/render/camera.h"
 #include "platform/ui/input.h"
-#include "support/gl_leak_guard.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
@@ -24,13 +24,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AppState::Reset();
-    WindowDesc d;
-    d.width = 200;
-    d.height = 100;
-    d.offscreen = true;
-    std::string why;
-    window = Window::Create(d, &why);
-    if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
+    if (!window.Open(200, 100)) GTEST_SKIP() << window.Missing();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override { AppState::Reset(); }
@@ -48,9 +42,8 @@ class WindowTest : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
-  GlLeakGuard leakGuard;  // first: outlives everything GL
-  std::unique_ptr<Window> window;
-  Engine engine;  // the window feeds its Input
+  sk::testing::OffscreenWindow window;  // first: outlives everything GL
+  Engine engine;                        // the window feeds its Input
 };
 
 TEST_F(WindowTest, PointerAndKeysReachInputAndFocusLossLetsGo) {

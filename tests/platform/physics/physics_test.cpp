@@ -731,5 +731,40 @@ TEST(PhysicsTest, KinematicBodiesPushWhatTheyMeet) {
   EXPECT_NEAR(glm::length(rb.position() - Vec3(5, 0.5f, 5)), 0, 1e-5f);
 }
 
+// A glove on an animated hand is drawn where its Transform is when the step begins. A ball
+// that crosses that spot early in the step meets a leading body, which stands there and sweeps
+// on by its last step's motion; a trailing one is still on its way there and lets it pass.
+TEST(PhysicsTest, ALeadingKinematicBodyIsWhereItIsDrawnWhenTheStepBegins) {
+  for (bool leads : {true, false}) {
+    SCOPED_TRACE(leads ? "leading" : "trailing");
+    Sim w;
+    constexpr float kMove = 0.4f;  // the glove's swing per step, along +x
+    GameObject& glove = w.Object("Glove", Vec3(-4 * kMove, 1, 0));
+    RigidbodyDesc d;
+    d.isKinematic = true;
+    d.useGravity = false;
+    d.leadsPose = leads;
+    glove.AddComponent<Rigidbody>(d);
+    glove.AddComponent<BoxCollider>(Vec3(0.1f));
+    w.Steps(1);
+    // At 40 m/s the ball is level with the glove for the first half of the fourth step, at
+    // the x where the glove is drawn when that step begins.
+    auto ball = w.Ball(Vec3(0, 1, 0.2f + 3 * 0.8f), Vec3(0, 0, -40), false, 0.5f);
+    auto& seen = ball.object->AddComponent<Recorder>();
+    for (int i = 0; i < 6; ++i) {
+      glove.transform().SetPosition(Vec3(float(i - 3) * kMove, 1, 0));
+      w.Steps(1);
+    }
+    if (leads) {
+      ASSERT_EQ(seen.contacts.size(), 1u);
+      EXPECT_EQ(seen.contacts[0].name, "Glove");
+      EXPECT_GT(ball.body->velocity().z, -30.f) << "the glove takes the ball's pace";
+    } else {
+      EXPECT_TRUE(seen.contacts.empty());
+      EXPECT_NEAR(ball.body->velocity().z, -40.f, 1e-3f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sk

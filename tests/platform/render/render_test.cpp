@@ -18,7 +18,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
-#include "support/gl_leak_guard.h"
+#include "support/offscreen_window.h"
 
 namespace sk {
 namespace {
@@ -40,14 +40,7 @@ std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {
 class RenderTest : public ::testing::TestWithParam<GlApi> {
  protected:
   void SetUp() override {
-    WindowDesc d;
-    d.width = kW;
-    d.height = kH;
-    d.offscreen = true;
-    d.api = GetParam();
-    std::string why;
-    window = Window::Create(d, &why);
-    if (!window) GTEST_SKIP() << "no offscreen GL context here: " << why;
+    if (!window.Open(kW, kH, GetParam())) GTEST_SKIP() << window.Missing();
     renderer = std::make_unique<GlRenderer>();
     ASSERT_TRUE(renderer->ok());
     ASSERT_EQ(renderer->gles(), GetParam() == GlApi::Es);
@@ -87,8 +80,7 @@ class RenderTest : public ::testing::TestWithParam<GlApi> {
     return img.At(int(s.x), int(s.y));
   }
 
-  GlLeakGuard leakGuard;           // first: outlives everything GL
-  std::unique_ptr<Window> window;  // declared first, so it goes last
+  sk::testing::OffscreenWindow window;  // declared first, so it goes last
   Engine engine;
   std::unique_ptr<GlRenderer> renderer;
   Camera* camera = nullptr;

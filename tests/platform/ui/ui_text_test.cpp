@@ -123,6 +123,32 @@ TEST_F(UiTextTest, LinesBreakBetweenWordsAtTheRectWidth) {
   for (const Case& c : cases) EXPECT_EQ(Label(c.text).Layout(), c.lines) << c.text;
 }
 
+TEST_F(UiTextTest, TheGlobalScaleGrowsTextWhereItsBoxHasRoomAndNeverShrinksIt) {
+  struct Restore {
+    ~Restore() { Text::SetGlobalScale(1); }
+  } restore;
+  auto lineHeight = [](Text& t) {
+    t.Layout();
+    return t.preferredSize().y / float(std::max(1, t.Layout()));
+  };
+  Text& roomy = Label("Leaderboard", {1200, 200});
+  Text& snug = Label("Leaderboard", {0, 60});  // sized below, to the word at the designed size
+  Text& logo = Label("SPOT KICK", {1200, 200});
+  logo.fixedSize = true;
+  const float designed = lineHeight(roomy);
+  snug.Layout();
+  snug.GetComponent<RectTransform>()->sizeDelta = {snug.preferredSize().x + 4, 60};
+
+  Text::SetGlobalScale(1.25f);
+  EXPECT_NEAR(lineHeight(roomy), designed * 1.25f, designed * 0.02f) << "room: the full step";
+  EXPECT_EQ(snug.Layout(), 1) << "no room: the word is not broken";
+  EXPECT_NEAR(lineHeight(snug), designed, designed * 0.08f);
+  EXPECT_GE(lineHeight(snug), designed - 1e-3f) << "never below the designed size";
+  EXPECT_NEAR(lineHeight(logo), designed, 1e-3f) << "a logo keeps its size";
+  Text::SetGlobalScale(1);
+  EXPECT_NEAR(lineHeight(roomy), designed, 1e-3f);
+}
+
 TEST_F(UiTextTest, NineAlignmentsPlaceTheBlockInTheRect) {
   const Vec2 size{1000, 400};
   struct Case {
