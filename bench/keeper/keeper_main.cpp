@@ -30,10 +30,12 @@
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/store/store.h"
+#include "support/glove_distance.h"
 
 namespace {
 
 using namespace sk;
+using bench::DistanceToGlove;
 
 struct Options {
   int turns = 500;
@@ -53,16 +55,6 @@ struct Counts {
   int goalsInside = 0;  // still behind the line, between the posts, 2 s after the goal
   std::vector<std::string> failures;
 };
-
-/// How far the ball's centre is from a glove's box, in metres (0 inside it).
-float DistanceToGlove(const Transform& glove, const Mesh& mesh, Vec3 ballCentre) {
-  Vec3 lo(1e9f), hi(-1e9f);
-  for (const Vec3& v : mesh.vertices) lo = glm::min(lo, v), hi = glm::max(hi, v);
-  const Vec3 local = Vec3(glove.worldToLocalMatrix() * Vec4(ballCentre, 1));
-  const Vec3 nearest = glm::clamp(local, lo, hi);
-  const Vec3 world = Vec3(glove.localToWorldMatrix() * Vec4(nearest, 1));
-  return glm::distance(world, ballCentre);
-}
 
 struct Turn {
   bool met = false, touched = false, deflected = false;

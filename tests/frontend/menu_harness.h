@@ -25,6 +25,19 @@
 
 namespace sk {
 
+/// The shop's body, and the path of a control on one of its item pages.
+inline const std::string kShop = "Canvas/Screens/Shop/Body/";
+inline std::string PagePath(int tab, int page, const char* control) {
+  std::string path = kShop;  // built up in place: g++ 12 warns wrongly about "text" + string
+  path += "Pages/Tab";
+  path += std::to_string(tab);
+  path += "/Page";
+  path += std::to_string(page);
+  path += "/";
+  path += control;
+  return path;
+}
+
 class MenuTest : public ::testing::Test {
  protected:
   explicit MenuTest(uint64_t seed = 5) : engine(EngineDesc{seed}) {

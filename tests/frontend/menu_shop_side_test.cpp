@@ -13,19 +13,6 @@ namespace {
 
 using namespace ProfileKeys;
 
-const std::string kShop = "Canvas/Screens/Shop/Body/";
-
-std::string PagePath(int tab, int page, const char* control) {
-  std::string path = kShop;  // built up in place: g++ 12 warns wrongly about "text" + string
-  path += "Pages/Tab";
-  path += std::to_string(tab);
-  path += "/Page";
-  path += std::to_string(page);
-  path += "/";
-  path += control;
-  return path;
-}
-
 TEST_F(MenuTest, TheShopSellsForCoinsAndWearingShowsOnThePreview) {
   Load();
   Press(ButtonReading("Outfit shop"));

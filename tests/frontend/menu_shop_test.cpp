@@ -14,19 +14,6 @@ namespace {
 
 using namespace ProfileKeys;
 
-const std::string kShop = "Canvas/Screens/Shop/Body/";
-
-std::string PagePath(int tab, int page, const char* control) {
-  std::string path = kShop;  // built up in place: g++ 12 warns wrongly about "text" + string
-  path += "Pages/Tab";
-  path += std::to_string(tab);
-  path += "/Page";
-  path += std::to_string(page);
-  path += "/";
-  path += control;
-  return path;
-}
-
 int CountLines(const std::string& part) {
   int n = 0;
   for (const std::string& l : Log::All()) n += l.find(part) != std::string::npos;
