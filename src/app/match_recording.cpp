@@ -176,14 +176,15 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
   if (header.is_discarded() && lines.size() == 1 && !lastHadNewline &&
       lines[0].rfind("{\"", 0) == 0)
     return fail("is truncated (it ends inside its first line)");
-  if (header.is_discarded() || !header.is_object() || header.value("recording", "") != kMagic)
+  if (header.is_discarded() || !header.is_object() || header.value("recording", Json()) != kMagic)
     return fail("is not a Spot Kick recording");
   if (!header.value("version", Json()).is_string() || header["version"] != GameVersion())
     return fail("was made by another version of the game (" +
                 (header.value("version", Json()).is_string() ? header["version"].get<std::string>()
                                                              : std::string("unknown")) +
                 "; this is " + GameVersion() + ")");
-  if (header.value("format", 0) != kFormat) return fail("has an unknown format");
+  // Fields are compared as JSON values: one of the wrong type is a mismatch, never a throw.
+  if (header.value("format", Json()) != kFormat) return fail("has an unknown format");
 
   // The closing line: its absence means the file was cut off.
   Json close = lines.size() > 1 ? ParseLine(lines.back(), refused) : Json();

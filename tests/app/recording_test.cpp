@@ -213,6 +213,17 @@ TEST_F(RecordingTest, UnplayableRecordingsAreRefusedWithOneLineAndNoProfileWrite
       {"cut mid-line", whole.substr(0, whole.size() - 10), "truncated"},
       {"empty", std::string("\n"), "not a Spot Kick recording"},
       {"not a recording", std::string("{\"cmd\":\"wait\"}\n"), "not a Spot Kick recording"},
+      // Found by the recording fuzzer: a field of the wrong type once threw out of the check.
+      {"magic of the wrong type", std::string("{\"recording\":5}\n{\"end\":0}\n"),
+       "not a Spot Kick recording"},
+      {"format of the wrong type",
+       [&] {
+         std::vector<std::string> l = lines;
+         const size_t f = l[0].find("\"format\":1");
+         l[0].replace(f, 10, "\"format\":\"1\"");
+         return join(l);
+       }(),
+       "unknown format"},
       {"nested header", join(deepHeader), "line 1 is refused (nested deeper than 33 levels)"},
       {"nested input", join(deepInput), "line 2 is damaged (nested deeper than 33 levels)"},
   };
