@@ -3,8 +3,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/render/renderer.h"
 #include "platform/core/transform.h"
+#include "platform/render/renderer.h"
 
 namespace sk {
 

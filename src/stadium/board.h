@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "platform/core/behaviour.h"
-#include "platform/render/material.h"
-#include "platform/core/object.h"
 #include "platform/asset/texture.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/render/material.h"
 
 namespace sk {
 

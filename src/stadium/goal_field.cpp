@@ -1,9 +1,9 @@
 #include "stadium/goal_field.h"
 
-#include "platform/physics/cloth.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/physics/cloth.h"
 
 namespace sk {
 

@@ -43,7 +43,8 @@ std::string Script(const Case& c) {
     << R"({"cmd":"wait","seconds":0.4})" << '\n'
     << R"({"cmd":"pointer","phase":"up","x":1700,"y":210})" << '\n'
     << R"({"cmd":"wait","seconds":3})" << '\n'
-    << R"({"cmd":"autoplay","on":true})" << '\n'
+    << R"({"cmd":"autoplay","on":true})"
+    << '\n'
     // Long enough for a match that goes deep into sudden death.
     << R"({"cmd":"wait","seconds":400})" << '\n'
     << R"({"cmd":"store"})" << '\n';

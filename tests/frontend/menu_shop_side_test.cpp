@@ -1,7 +1,7 @@
 // The outfit shop and the side screens, pressed as a player would.
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "frontend/menu_harness.h"
