@@ -47,10 +47,18 @@ asan-attack: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS) -R 'ExtremeValues|MenuExtremes|ProfileExtremes|SaveAtomicity|ProfileSaves|DriverLimits|BoundedJson|StoreReach|KillDuringSaves|Settings'
 
-# libFuzzer targets (clang-14) for driver lines, the settings file, the command line and bought
-# lists, each run for FUZZ_SECONDS from its seed corpus in fuzz/corpus/. New finds go to
-# build/fuzz/corpus/, crashes to build/fuzz/crashes/; the seeds in the repository stay as they are.
+# libFuzzer targets (clang-14) for driver lines, the settings file, the command line, bought
+# lists, leaderboards and match recordings, each run from its seed corpus in fuzz/corpus/: for
+# FUZZ_SECONDS, or, with FUZZ_RUNS set, for that many inputs from a fixed seed, so the same tree
+# always fuzzes the same inputs (what CI does). New finds go to build/fuzz/corpus/, crashes to
+# build/fuzz/crashes/; the seeds in the repository stay as they are.
 FUZZ_SECONDS ?= 20
+FUZZ_RUNS ?=
+ifeq ($(FUZZ_RUNS),)
+FUZZ_LIMIT = -max_total_time=$(FUZZ_SECONDS)
+else
+FUZZ_LIMIT = -runs=$(FUZZ_RUNS) -seed=1
+endif
 FUZZ_TARGETS = driver_line settings options bought_list leaderboard recording
 fuzz:
 	@bash scripts/install-deps.sh fuzz
@@ -58,9 +66,9 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	@set -eo pipefail; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t build/fuzz/crashes; \
-	  echo "fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  echo "fuzz_$$t: $(FUZZ_LIMIT)"; \
 	  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/fuzz_$$t \
-	    -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+	    $(FUZZ_LIMIT) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
 	    -print_final_stats=1 -artifact_prefix=build/fuzz/crashes/$$t- \
 	    build/fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done'; \
 	done
