@@ -375,7 +375,8 @@ void BuildLobby(Scene& scene, Transform* body, const Ref<Menu>& menu) {
   const float x = 548;
   // 0 the player's name, 1 the avatar; 3 and 4 the opponent's.
   GameObject& myName = AvatarPlate(scene, body, "PlayerName", {-x + 60, -330}, false);
-  PlainText(scene, &myName.transform(), "Text", "", kStretch, {60, 0}, {-150, -10}, 46);
+  // The names stop short of the find-match button, which sits over the plates' inner ends.
+  PlainText(scene, &myName.transform(), "Text", "", kStretch, {32, 0}, {-207, -10}, 46);
   GameObject& myAv = UiNode(scene, "PlayerAvatar", body, kCenter, {-x - 140, -330}, {112, 112});
   AddImage(UiNode(scene, "Image", &myAv.transform(), kStretch, {0, 0}, {0, 0}), AvatarSprites()[0]);
   GameObject& vs = UiNode(scene, "Vs", body, kCenter, {0, 40}, {300, 200});
@@ -383,7 +384,7 @@ void BuildLobby(Scene& scene, Transform* body, const Ref<Menu>& menu) {
            kRed);
   PlainText(scene, &vs.transform(), "Text", "VS", kStretch, {0, 0}, {0, 0}, 96, Color::White());
   GameObject& opName = AvatarPlate(scene, body, "OpponentName", {x - 60, -330}, true);
-  PlainText(scene, &opName.transform(), "Text", "? ? ?", kStretch, {-60, 0}, {-150, -10}, 46);
+  PlainText(scene, &opName.transform(), "Text", "? ? ?", kStretch, {-32, 0}, {-207, -10}, 46);
   GameObject& opAv = UiNode(scene, "OpponentAvatar", body, kCenter, {x + 140, -330}, {112, 112});
   auto& opImg = AddImage(UiNode(scene, "Image", &opAv.transform(), kStretch, {0, 0}, {0, 0}),
                          AvatarSprites()[0]);
