@@ -19,22 +19,14 @@
 #include <string>
 #include <thread>
 
+#include "support/game_binary.h"
 #include "support/temp_dir.h"
 
 namespace sk {
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using sk::testing::Quote;
+using sk::testing::RunResult;
 
 size_t Lines(const std::string& s) {
   size_t n = 0;
@@ -55,19 +47,8 @@ class HardeningBinaryTest : public ::testing::Test {
     std::string errFile = dir.File("stderr.txt"), inFile = dir.File("stdin.txt");
     std::ofstream(inFile) << input;
     std::string command = "cd " + Quote(dir.path()) + " && " + prefix + Quote(binary_) + " " +
-                          args + " < " + Quote(inFile) + " 2> " + Quote(errFile);
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ostringstream err;
-    err << std::ifstream(errFile).rdbuf();
-    r.err = err.str();
-    return r;
+                          args + " < " + Quote(inFile);
+    return sk::testing::RunShellKeepingErrors(command, errFile);
   }
   std::string Data() const { return "--data-dir " + Quote(dir.File("data")); }
   sk::testing::TempDir dir;

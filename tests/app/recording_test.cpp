@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_binary.h"
 #include "support/temp_dir.h"
 
 namespace sk {
@@ -22,14 +23,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct RunResult {
-  std::string out, err;
-  int exitCode = -1;
-};
-
-std::string Quote(const std::string& s) {
-  return "'" + s + "'";
-}
+using sk::testing::Quote;
+using sk::testing::RunResult;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -61,18 +56,7 @@ class RecordingTest : public ::testing::Test {
     binary_ = binary;
   }
   RunResult Run(const std::string& args) {
-    const std::string err = dir.File("stderr.txt");
-    std::string command = Quote(binary_) + " " + args + " 2>" + Quote(err);
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadAll(err);
-    return r;
+    return sk::testing::RunShellKeepingErrors(Quote(binary_) + " " + args, dir.File("stderr.txt"));
   }
   std::string Data(const std::string& name) {
     std::filesystem::create_directories(dir.File(name));

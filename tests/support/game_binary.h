@@ -29,6 +29,7 @@ inline std::string Quote(const std::string& s) {
 struct RunResult {
   int exitCode = -1;
   std::string out;
+  std::string err;  // kept only by RunShellKeepingErrors
   /// Every line of the output that is JSON, in order.
   std::vector<nlohmann::json> JsonLines() const {
     std::vector<nlohmann::json> lines;
@@ -51,6 +52,16 @@ inline RunResult RunShell(const std::string& command) {
   while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
   const int status = pclose(pipe);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+/// Runs a whole shell command with its standard error sent to `errFile`, and reads both back.
+inline RunResult RunShellKeepingErrors(const std::string& command, const std::string& errFile) {
+  RunResult r = RunShell(command + " 2> " + Quote(errFile));
+  std::ifstream in(errFile, std::ios::binary);
+  std::ostringstream err;
+  err << in.rdbuf();
+  r.err = err.str();
   return r;
 }
 
