@@ -45,8 +45,29 @@ Json ParseLine(const std::string& line, std::string& why) {
 
 MatchRecorder* gActive = nullptr;
 
-constexpr const char* kKeyNames[kKeyCount] = {"Space", "Escape", "Enter", "Left", "Right", "Up",
-                                              "Down",  "W",      "A",     "S",    "D",     "F11"};
+// Every key by name, the gamepad's buttons included: a recording names each key it holds.
+constexpr const char* kKeyNames[] = {"Space",
+                                     "Escape",
+                                     "Enter",
+                                     "Left",
+                                     "Right",
+                                     "Up",
+                                     "Down",
+                                     "W",
+                                     "A",
+                                     "S",
+                                     "D",
+                                     "F11",
+                                     "PadA",
+                                     "PadB",
+                                     "PadStart",
+                                     "PadLeft",
+                                     "PadRight",
+                                     "PadUp",
+                                     "PadDown",
+                                     "PadLeftShoulder",
+                                     "PadRightShoulder"};
+static_assert(std::size(kKeyNames) == size_t(kKeyCount), "a name for every key");
 constexpr const char* kPhaseNames[3] = {"down", "up", "move"};
 
 // FNV-1a, 64 bits: enough to tell a damaged file from a whole one.

@@ -146,6 +146,29 @@ TEST_F(RecordingTest, ADrivenMatchReplaysExactlyInAnotherProcessInEveryScene) {
   }
 }
 
+TEST_F(RecordingTest, KeysAimAndShootInTheRecordingAsTheyDidInTheMatch) {
+  // Aimed with an arrow key and shot with Space, then the built-in player plays the rest.
+  const std::string script = dir.File("keys.jsonl"), rec = dir.File("keys-rec.jsonl");
+  {
+    std::ofstream f(script);
+    f << R"({"cmd":"load","scene":"Offline"})" << '\n' << R"({"cmd":"wait","seconds":4})" << '\n';
+    for (const char* key : {"Right", "Space"})
+      f << R"({"cmd":"key","key":")" << key << R"(","phase":"down"})" << '\n'
+        << R"({"cmd":"frames","n":20})" << '\n'
+        << R"({"cmd":"key","key":")" << key << R"(","phase":"up"})" << '\n';
+    f << R"({"cmd":"wait","seconds":6})" << '\n';
+  }
+  RunResult original = Run("--seed 9 --data-dir " + Quote(Data("keys")) + " --record " +
+                           Quote(rec) + " --drive " + Quote(script));
+  ASSERT_EQ(original.exitCode, 0) << original.err;
+  ASSERT_NE(ReadAll(rec).find("\"key\":\"Space\""), std::string::npos);
+  RunResult replay =
+      Run("--headless --replay " + Quote(rec) + " --data-dir " + Quote(Data("keys-again")));
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_EQ(replay.out, EventLines(original.out));
+  EXPECT_EQ(Dump(dir.File("keys-again")), Dump(dir.File("keys")));
+}
+
 TEST_F(RecordingTest, AnAutoplayMatchReplaysToTheSameLinesAndProfile) {
   const std::string rec = Recorded();
   RunResult first =
