@@ -28,6 +28,7 @@
 #include "content/match_scene.h"
 #include "match/offline.h"
 #include "match/pitch.h"
+#include "platform/anim/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -89,6 +90,16 @@ struct GloveWatch {
   bool met = false, touched = false, deflected = false;
 };
 
+/// When things happened in one shot, in seconds since the kick, and what met the ball first.
+struct ShotClock {
+  int kickFrame = -1, diveFrame = -1, touchFrame = -1;
+  std::string dive;       // the dive state the keeper played after the kick
+  std::string touchedBy;  // "glove" or "body"
+  float diveTimeAtTouch = -1;
+  Vec3 touchAt{0}, crossAt{0};
+  bool crossed = false;
+};
+
 /// One whole autoplay match; each shot is booked into `t` by its kind.
 bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
   Engine engine(EngineDesc{seed});
@@ -113,6 +124,8 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
   }
   bool done = false, touched = false, wasCatched = false;
   GloveWatch glove;
+  ShotClock clock;
+  int frame = 0;
   a->emit = [&](const nlohmann::json& line) {
     if (line["event"] != "shot") return;
     const Offline* o = Offline::Instance();
@@ -121,9 +134,18 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
     const float power = line["power"].get<float>();
     const float curve = line["curve"].get<float>();
     const bool isHard = power >= 22, isCurved = std::fabs(curve) >= 0.05f;
-    if (std::getenv("SPOTKICK_BALANCE_PRINT"))
-      std::printf("%s touched=%d dive=%s aim=%.2f,%.2f\n", line.dump().c_str(), int(touched),
-                  o ? o->lastSide.c_str() : "", o ? o->hitPoint.x : 0.f, o ? o->hitPoint.y : 0.f);
+    if (std::getenv("SPOTKICK_BALANCE_PRINT")) {
+      auto since = [&](int f) {
+        return f < 0 || clock.kickFrame < 0 ? -1.f : (f - clock.kickFrame) / 60.f;
+      };
+      std::printf(
+          "%s touched=%d dive=%s aim=%.2f,%.2f run=%d clip=%s diveAt=%.3f touchAt=%.3f by=%s "
+          "clipT=%.3f at=%.2f,%.2f,%.2f cross=%d,%.2f,%.2f\n",
+          line.dump().c_str(), int(touched), o ? o->lastSide.c_str() : "", o ? o->hitPoint.x : 0.f,
+          o ? o->hitPoint.y : 0.f, int(run), clock.dive.c_str(), since(clock.diveFrame),
+          since(clock.touchFrame), clock.touchedBy.c_str(), clock.diveTimeAtTouch, clock.touchAt.x,
+          clock.touchAt.y, clock.touchAt.z, int(clock.crossed), clock.crossAt.x, clock.crossAt.y);
+    }
     const int band = BandOf(power);
     if (player) {
       t.player.Add(goal, touched);
@@ -150,19 +172,56 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
     }
     touched = false;
     glove = GloveWatch{};
+    clock = ShotClock{};
   };
   a->onResult = [&] { done = true; };
   engine.LoadSceneNow(opt.scene);
   Vec3 lastVelocity(0);
   bool wasWaiting = false;
-  for (int frame = 0; !done && frame < 60 * 900; ++frame) {
+  bool wasShoot = false;
+  std::string lastState;
+  float lastClipTime = 0;
+  for (frame = 0; !done && frame < 60 * 900; ++frame) {
     engine.Frame(1.f / 60.f);
     const Offline* o = Offline::Instance();
     GoalKeeper* k = o && o->goalkeeper ? o->goalkeeper->GetComponent<GoalKeeper>() : nullptr;
     if (!k) continue;
     // The keeper's touch of this shot: its flag rising, not one left from the last.
-    touched = touched || (k->catched && !wasCatched);
+    const bool rising = k->catched && !wasCatched;
+    touched = touched || rising;
     wasCatched = k->catched;
+    if (o->shoot && !wasShoot && clock.kickFrame < 0) clock.kickFrame = frame;
+    wasShoot = o->shoot;
+    if (k->animator) {
+      const std::string st = k->animator->currentStateName();
+      const AnimationClip* c = k->animator->currentClip();
+      const float ct = c ? k->animator->normalizedTime() * c->length : 0;
+      if (clock.kickFrame >= 0 && clock.diveFrame < 0 && st.rfind("Idle", 0) != 0 &&
+          (st != lastState || ct < lastClipTime)) {
+        clock.diveFrame = frame;
+        clock.dive = st;
+      }
+      if (rising && clock.touchFrame < 0) {
+        clock.touchFrame = frame;
+        clock.diveTimeAtTouch = clock.diveFrame >= 0 ? ct : -1;
+        if (o->ball) {
+          const Vec3 b = o->ball->transform().position();
+          clock.touchAt = b;
+          float best = 1e9f;
+          for (MeshRenderer* g : k->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+            if (g->gameObject().name == "Glove" && g->mesh)
+              best = std::min(best, DistanceToGlove(g->transform(), *g->mesh, b));
+          clock.touchedBy = best < 0.2f ? "glove" : "body";
+        }
+      }
+      lastState = st;
+      lastClipTime = ct;
+    }
+    if (o->ball && !clock.crossed && clock.kickFrame >= 0 &&
+        o->ball->transform().position().z < pitch::kKeeperPos.z) {
+      clock.crossed = true;
+      clock.crossAt = o->ball->transform().position();
+    }
     if (!o->ball || !o->ballRb) continue;
     const Vec3 v = o->ballRb->velocity();
     const bool waiting = o->status == Status::WAIT;

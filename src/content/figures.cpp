@@ -644,7 +644,14 @@ AnimatorControllerPtr BuildKeeperController() {
   c->fadeSeconds = 0.08f;  // dives must start at once
   auto add = [&](AnimationClipPtr clip) { c->Add(clip->name, clip); };
   add(Make(bones, GaitCycle("Walk", 1.5f, 18, false)));  // the keeper strolls to the line
-  for (int n = 0; n < 3; ++n) add(Make(bones, KeeperIdle(n)));
+  // In the stance the keeper stands: a keeper who was not sent to a dive does not reach out of
+  // it with his hands at a ball passing beside him, whatever zone his last dive went to. (A
+  // low ball beside him still meets the foot he puts out.)
+  for (int n = 0; n < 3; ++n) {
+    AnimationClipPtr idle = Make(bones, KeeperIdle(n));
+    idle->handIkWeight = 0;
+    add(idle);
+  }
   for (const Zone& z : kZones) add(Make(bones, z.column == 0 ? MiddleDive(z) : SideDive(z, m)));
   return c;
 }

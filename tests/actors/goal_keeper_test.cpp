@@ -1,6 +1,8 @@
 // The keeper: dives, the IK rules, the per-shot flags and the walk-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "match/match_harness.h"
@@ -87,6 +89,42 @@ TEST_F(GoalKeeperTest, SideDivesReachWithinThreeAndMiddleDivesWithinTwo) {
     k.PlayAnimation(c.zone, Vec3(0));
     BallAt(kp + c.offset);
     EXPECT_EQ(k.dist <= (std::string(c.zone).rfind("Mid", 0) == 0 ? 2.f : 3.f), c.reaches);
+  }
+}
+
+// A keeper left standing (nobody sent him to a dive) keeps his hands in his stance for a ball
+// flying past, though he still remembers the zone of his last dive; a dive reaches for it.
+TEST_F(GoalKeeperTest, AStandingKeeperKeepsHisHandsInHisStanceADivingOneReaches) {
+  Load("Offline");
+  GoalKeeper& k = keeper();
+  ASSERT_TRUE(k.animator);
+  std::function<Transform*(Transform&, const std::string&)> find =
+      [&](Transform& t, const std::string& name) -> Transform* {
+    if (t.gameObject().name == name) return &t;
+    for (int i = 0; i < t.childCount(); ++i)
+      if (Transform* f = find(*t.GetChild(i), name)) return f;
+    return nullptr;
+  };
+  Transform* hands[] = {find(k.transform(), "LeftHand"), find(k.transform(), "RightHand")};
+  ASSERT_NE(hands[0], nullptr);
+  ASSERT_NE(hands[1], nullptr);
+  // Just over his head, within either arm's reach.
+  const Vec3 at = k.transform().position() + Vec3(0, 1.95f, 0.25f);
+  for (bool dived : {false, true}) {
+    SCOPED_TRACE(dived ? "diving" : "standing");
+    k.ResetPosRot();
+    k.lastSide = "LeftMid";  // from the shot before
+    if (dived) k.PlayAnimation("LeftMid", Vec3(0));
+    k.animator->Advance(1.f / 60);
+    ball().transform().SetPosition(at);
+    k.LateUpdate();
+    k.animator->RunIK();
+    const float gap =
+        std::min(glm::distance(hands[0]->position(), at), glm::distance(hands[1]->position(), at));
+    if (dived)
+      EXPECT_LT(gap, 0.1f);
+    else
+      EXPECT_GT(gap, 0.3f);
   }
 }
 

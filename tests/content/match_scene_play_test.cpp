@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "actors/ball.h"
 #include "actors/goal_keeper.h"
@@ -112,6 +113,55 @@ TEST_F(MatchScenePlay, AModerateShotIntoTheOuterHalfOfASideZoneMeetsTheDive) {
   const Vec3 b = o->ball->transform().position();
   EXPECT_TRUE(touched);
   EXPECT_FALSE(o->goal) << "ball at " << b.x << ", " << b.y << ", " << b.z;
+}
+
+// Pace decides against a dive to the right zone: the same shot into the outer half of a side
+// zone is stopped at a moderate pace and beats the dive when struck hard, because the keeper
+// is not there yet when a hard shot arrives.
+TEST_F(MatchScenePlay, AModerateShotAtTheRightZoneIsSavedAndAHardOneBeatsTheSameDive) {
+  struct Case {
+    Vec2 aim;
+    const char* zone;
+  };
+  const Case cases[] = {
+      {{-0.48f, 0.32f}, "LeftMid"}, {{-0.48f, 0.5f}, "LeftUp"}, {{0.45f, 0.32f}, "RightMid"}};
+  for (const Case& c : cases) {
+    for (bool hard : {false, true}) {
+      SCOPED_TRACE(std::string(c.zone) + (hard ? " hard" : " moderate"));
+      Load(MatchMode::Training);
+      ASSERT_EQ(o->status, Status::READY);
+      o->shootPowerMultiplier = 1;  // the bar's top with the best boots
+      o->joystick->SetDirection(c.aim);
+      engine->Frame(1.f / 60.f);
+      o->ShootBtnDown();
+      // A third of the bar, or all of it.
+      for (int i = 0; i < (hard ? 60 : 21); ++i) engine->Frame(1.f / 60.f);
+      o->ShootBtnUp();
+      ASSERT_EQ(o->status, Status::WAIT);
+      if (hard) {
+        EXPECT_GT(o->shootPower, 25.f);
+      } else {
+        EXPECT_GT(o->shootPower, 16.f);
+        EXPECT_LT(o->shootPower, 19.f);
+      }
+      EXPECT_EQ(o->shootSide, c.zone);
+      GoalKeeper* k = o->goalkeeper->GetComponent<GoalKeeper>();
+      ASSERT_NE(k, nullptr);
+      bool touched = false;
+      for (int i = 0; i < 60 * 4 && !o->goal; ++i) {
+        engine->Frame(1.f / 60.f);
+        touched = touched || k->catched;
+      }
+      // The keeper dived to the zone the shot was aimed at either way.
+      EXPECT_EQ(k->lastSide, c.zone);
+      const Vec3 b = o->ball->transform().position();
+      EXPECT_EQ(o->goal, hard) << "ball at " << b.x << ", " << b.y << ", " << b.z;
+      if (!hard) {
+        EXPECT_TRUE(touched);
+      }
+      engine.reset();
+    }
+  }
 }
 
 }  // namespace

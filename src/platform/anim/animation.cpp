@@ -485,6 +485,12 @@ void Animator::RunIK() {
   if (ikPass) {
     for (auto& r : GatherScripts())
       if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) b->OnAnimatorIK(0);
+    // The playing clip says how much its arms give to the goals the scripts set.
+    const float share = clip_ ? std::clamp(clip_->handIkWeight, 0.f, 1.f) : 1.f;
+    for (AvatarIKGoal h : {AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
+      goals_[int(h)].positionWeight *= share;
+      goals_[int(h)].rotationWeight *= share;
+    }
 
     // Knees bend forwards and elbows backwards when a limb stands straight and its own pose
     // gives no hint.

@@ -56,6 +56,9 @@ class AnimationClip {
   bool loop = false;
   std::vector<BoneCurve> curves;
   std::vector<AnimationEventKey> events;  // kept sorted by time
+  /// How much the hands' IK goals count while this clip plays (their weights are scaled by
+  /// it): a clip of a figure holding its stance can keep its arms as it poses them.
+  float handIkWeight = 1;
 
   BoneCurve& Curve(std::string_view path);
   /// Keyframe authoring by bone path; keys stay sorted by time (a key at an existing time

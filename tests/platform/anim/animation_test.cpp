@@ -455,6 +455,38 @@ TEST_F(IKTest, WeightsBlendThePoseWithTheGoals) {
   EXPECT_GT(glm::dot(glm::normalize(hand - shoulder), glm::normalize(far - shoulder)), 0.9999f);
 }
 
+// A clip may keep the arms as it poses them: the hands' goals count by its share while it
+// plays, the feet's in full, and the next clip that gives its arms to IK reaches again.
+TEST_F(IKTest, AClipsHandShareScalesTheHandsGoalsButNotTheFeet) {
+  auto& controller = *rig.animator->controller;
+  AnimationClipPtr stance = ClipBuilder(rig, "Stance")
+                                .Rotate("LeftLowerArm", 0, {-20, 0, 0})
+                                .Rotate("RightLowerArm", 0, {-20, 0, 0})
+                                .Length(1)
+                                .Loop()
+                                .Build();
+  stance->handIkWeight = 0;
+  controller.Add("Stance", stance);
+  Transform& figure = rig.root->transform();
+  const Vec3 handGoal = figure.TransformPoint({-0.3f, 1.3f, 0.35f});
+  const Vec3 footGoal = figure.TransformPoint({0.4f, 0.3f, 0.1f});
+  script->goals[int(AvatarIKGoal::LeftHand)] = {true, handGoal, Identity(), 1, 1};
+  script->goals[int(AvatarIKGoal::RightFoot)] = {true, footGoal, Identity(), 1, 0};
+  struct Case {
+    const char* state;
+    float share;
+  };
+  for (Case c : {Case{"Stance", 0.f}, Case{"Stance", 0.5f}, Case{"Idle-0", 1.f}}) {
+    SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.share));
+    if (std::string(c.state) == "Stance") stance->handIkWeight = c.share;
+    rig.animator->Play(c.state);
+    engine.RunFrames(1, 1 / 60.f);
+    const Vec3 posed = script->posedBeforeIK[int(AvatarIKGoal::LeftHand)];
+    EXPECT_LT(glm::length(BonePos("LeftHand") - glm::mix(posed, handGoal, c.share)), 0.01f);
+    EXPECT_LT(glm::length(BonePos("RightFoot") - footGoal), 0.01f);
+  }
+}
+
 // The rig's paths may change at any time; IK works on the bones they name now.
 TEST_F(IKTest, ALimbRepointedInTheRigMovesItsNewBones) {
   Transform& figure = rig.root->transform();
