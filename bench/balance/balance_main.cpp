@@ -13,8 +13,14 @@
 //
 // Below the kinds, the same shots by power band: what the keeper in the right place lets in,
 // and the keeper's skill gap (the bot's goals on target without a tap, less those with the
-// right tap). Last, "through the glove": shots in which a drawn glove overlapped the ball
+// right tap). Then where the kinds went (the middle zones or the side ones) and, for the
+// saves, whether a glove or the body met the ball first, how long after the kick and how far
+// into the dive. Last, "through the glove": shots in which a drawn glove overlapped the ball
 // and the ball went on untouched or unturned; it must stay 0.
+//
+// With SPOTKICK_BALANCE_PRINT set, every shot prints a line: the shot's report, the dive, the
+// moment of the first touch after the kick and into the dive, what met the ball and where, or
+// where the ball crossed the keeper's line untouched.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +71,15 @@ int BandOf(float power) {
   return kBands - 1;
 }
 
+/// Where one kind of shot was met: the middle zones against the side ones, and for the saves,
+/// what met the ball first and how long after the kick.
+struct Where {
+  Tally middle, side;
+  int gloveSaves = 0, bodySaves = 0;
+  double saveSeconds = 0, saveClipSeconds = 0;
+  int timedSaves = 0, clipTimedSaves = 0;
+};
+
 struct Totals {
   Tally placedAtDive, placedElsewhere, curvedOrHard, curved, hard, botNoTap, botRightTap;
   Tally player, bot;
@@ -73,6 +88,7 @@ struct Totals {
   Tally straightBand[kBands], curvedBand[kBands], noTapBand[kBands], rightTapBand[kBands];
   int gloveMet = 0, throughGlove = 0;
   std::vector<std::string> throughShots;
+  Where placedWhere, skilfulWhere, noTapWhere, rightTapWhere;
 };
 
 struct Options {
@@ -147,6 +163,30 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
           clock.touchAt.y, clock.touchAt.z, int(clock.crossed), clock.crossAt.x, clock.crossAt.y);
     }
     const int band = BandOf(power);
+    // The same kinds as the rows above, by where they went and what met them.
+    Where* where = nullptr;
+    if (player && o && line["zone"].is_string() && o->lastSide == line["zone"]) {
+      if (run == Run::Placed && !isHard && !isCurved) where = &t.placedWhere;
+      if (run == Run::Skilful && (isHard || isCurved)) where = &t.skilfulWhere;
+    } else if (!player) {
+      if (run == Run::Placed) where = &t.noTapWhere;
+      if (run == Run::Skilful) where = &t.rightTapWhere;
+    }
+    if (where && line["zone"].is_string()) {
+      const bool middle = line["zone"].get<std::string>().rfind("Mid", 0) == 0;
+      (middle ? where->middle : where->side).Add(goal, touched);
+      if (!goal && touched && clock.touchFrame >= 0) {
+        (clock.touchedBy == "glove" ? where->gloveSaves : where->bodySaves)++;
+        if (clock.kickFrame >= 0) {
+          where->saveSeconds += (clock.touchFrame - clock.kickFrame) / 60.0;
+          ++where->timedSaves;
+        }
+        if (clock.diveTimeAtTouch >= 0) {
+          where->saveClipSeconds += clock.diveTimeAtTouch;
+          ++where->clipTimedSaves;
+        }
+      }
+    }
     if (player) {
       t.player.Add(goal, touched);
       const bool atDive = o && line["zone"].is_string() && o->lastSide == line["zone"];
@@ -180,7 +220,7 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
   bool wasWaiting = false;
   bool wasShoot = false;
   std::string lastState;
-  float lastClipTime = 0;
+  float lastClipTime = 0, lastGloveGap = 1e9f;
   for (frame = 0; !done && frame < 60 * 900; ++frame) {
     engine.Frame(1.f / 60.f);
     const Offline* o = Offline::Instance();
@@ -201,19 +241,23 @@ bool PlayMatch(const Options& opt, Run run, uint64_t seed, Totals& t) {
         clock.diveFrame = frame;
         clock.dive = st;
       }
+      // How near a drawn glove is to the ball, this frame and the one before: the touch is
+      // seen a frame after the step that made it, when the ball may have sprung off already.
+      float gloveGap = 1e9f;
+      if (o->ball && clock.kickFrame >= 0 && clock.touchFrame < 0) {
+        const Vec3 b = o->ball->transform().position();
+        for (MeshRenderer* g : k->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+          if (g->gameObject().name == "Glove" && g->mesh)
+            gloveGap = std::min(gloveGap, DistanceToGlove(g->transform(), *g->mesh, b));
+      }
       if (rising && clock.touchFrame < 0) {
         clock.touchFrame = frame;
         clock.diveTimeAtTouch = clock.diveFrame >= 0 ? ct : -1;
-        if (o->ball) {
-          const Vec3 b = o->ball->transform().position();
-          clock.touchAt = b;
-          float best = 1e9f;
-          for (MeshRenderer* g : k->gameObject().GetComponentsInChildren<MeshRenderer>(true))
-            if (g->gameObject().name == "Glove" && g->mesh)
-              best = std::min(best, DistanceToGlove(g->transform(), *g->mesh, b));
-          clock.touchedBy = best < 0.2f ? "glove" : "body";
-        }
+        if (o->ball) clock.touchAt = o->ball->transform().position();
+        clock.touchedBy =
+            std::min(gloveGap, lastGloveGap) < pitch::kBallRadius + 0.05f ? "glove" : "body";
       }
+      lastGloveGap = gloveGap;
       lastState = st;
       lastClipTime = ct;
     }
@@ -286,6 +330,26 @@ void BandTable(const Totals& t) {
   }
 }
 
+void WhereTable(const Totals& t) {
+  std::printf(
+      "\nwhere (goals on target in the middle and the side zones; saves: first met by a glove or "
+      "the body, seconds after the kick, seconds into the dive)\n");
+  std::printf("%-34s %16s %16s %7s %7s %8s %8s\n", "kind", "middle zones", "side zones", "glove",
+              "body", "at", "in dive");
+  auto row = [](const char* name, const Where& w) {
+    char at[16] = "-", in[16] = "-";
+    if (w.timedSaves) std::snprintf(at, sizeof at, "%.2f s", w.saveSeconds / w.timedSaves);
+    if (w.clipTimedSaves)
+      std::snprintf(in, sizeof in, "%.2f s", w.saveClipSeconds / w.clipTimedSaves);
+    std::printf("%-34s %16s %16s %7d %7d %8s %8s\n", name, Cell(w.middle).c_str(),
+                Cell(w.side).c_str(), w.gloveSaves, w.bodySaves, at, in);
+  };
+  row("(a) straight, moderate, at dive", t.placedWhere);
+  row("(b) curved or hard, at dive", t.skilfulWhere);
+  row("(c) bot, no tap", t.noTapWhere);
+  row("(d) bot, right tap", t.rightTapWhere);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,6 +398,7 @@ int main(int argc, char** argv) {
   Row("mixed play: player", mixed.player);
   Row("mixed play: bot", mixed.bot);
   BandTable(t);
+  WhereTable(t);
   const int met = t.gloveMet + mixed.gloveMet, through = t.throughGlove + mixed.throughGlove;
   std::printf("\nthrough the glove: %d of %d shots in which a drawn glove met the ball\n", through,
               met);
