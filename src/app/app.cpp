@@ -230,6 +230,8 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   const bool windowed = !options.headless && options.drive.empty() && hooks.runWindowed;
   const bool mute = options.mute || settings.audioMute;
   desc.openAudioDevice = windowed && !mute;
+  // A headless run without a screenshot shows nothing: the picture's own work is skipped.
+  desc.unseen = options.headless && options.drive.empty() && options.screenshotPath.empty();
   // A window's start makes the slow content on other cores while the scene is built.
   std::vector<std::future<void>> content;
   if (windowed) content = content::MakeMatchContentInBackground();
