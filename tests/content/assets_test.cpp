@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/avatars.h"
+#include "content/crowd_sounds.h"
 #include "content/figures.h"
 #include "content/hair.h"
 #include "content/handles.h"
@@ -17,6 +18,7 @@
 #include "content/sounds.h"
 #include "content/textures.h"
 #include "platform/anim/animation.h"
+#include "platform/audio/synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -386,6 +388,27 @@ TEST_F(AssetsTest, EverySoundIsMadeAudibleAndWithinRange) {
   // Made once.
   EXPECT_EQ(KickSound().get(), KickSound().get());
   EXPECT_NE(AwesomeGoalLine1()->samples, AwesomeGoalLine2()->samples);
+}
+
+TEST_F(AssetsTest, EverySoundMadeOnDemandIsTheSoundMadeAtOnce) {
+  // A headless run goes by the names and lengths of sounds made on demand: they must be the
+  // very clips the windowed game plays.
+  Sounds();
+  CrowdRecordings();
+  const auto& recipes = SoundRecipes();
+  ASSERT_GE(recipes.size(), 15u);
+  for (const SoundRecipe& r : recipes) {
+    SCOPED_TRACE(r.name);
+    AudioClipPtr now = r.make();
+    AudioClipPtr later =
+        AudioClip::OnDemand(r.name, r.rate, synth::SilenceFrames(r.seconds, r.rate), r.make);
+    EXPECT_EQ(later->name, now->name);
+    EXPECT_EQ(later->sampleRate, now->sampleRate);
+    EXPECT_EQ(later->frameCount(), now->samples.size());
+    EXPECT_EQ(later->length(), now->length());
+    later->MakeSamples();
+    EXPECT_EQ(later->samples, now->samples);
+  }
 }
 
 TEST_F(AssetsTest, CrowdTakesDifferAndLoopWithoutASeam) {
