@@ -23,6 +23,7 @@
 #include "app/match_recording.h"
 #include "app/scenes.h"
 #include "content/advert_overlay.h"
+#include "content/avatars.h"
 #include "content/match_scene.h"
 #include "content/sounds.h"
 #include "frontend/leaderboard.h"
@@ -235,6 +236,7 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   desc.unseen = options.headless && options.drive.empty() && options.screenshotPath.empty();
   // Nor is it heard: its sounds' samples are made only if something reads them.
   content::SetSoundsOnDemand(desc.unseen && !desc.openAudioDevice);
+  content::SetPicturesOnDemand(desc.unseen);
   // A window's start makes the slow content on other cores while the scene is built.
   std::vector<std::future<void>> content;
   if (windowed) content = content::MakeMatchContentInBackground();

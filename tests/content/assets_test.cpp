@@ -210,6 +210,20 @@ TEST_F(AssetsTest, AvatarsAreDistinctPictures) {
   EXPECT_EQ(ErrorLines("avatar"), 1);
 }
 
+TEST_F(AssetsTest, AvatarsPaintedOnDemandAreTheAvatarsPaintedAtOnce) {
+  const std::vector<SpritePtr> now = MakeAvatars(false), later = MakeAvatars(true);
+  ASSERT_EQ(later.size(), now.size());
+  for (size_t i = 0; i < now.size(); ++i) {
+    SCOPED_TRACE(now[i]->name);
+    EXPECT_EQ(later[i]->name, now[i]->name);
+    EXPECT_EQ(later[i]->texture->name, now[i]->texture->name);
+    EXPECT_EQ(later[i]->texture->width(), now[i]->texture->width());
+    EXPECT_EQ(later[i]->texture->repeat, now[i]->texture->repeat);
+    EXPECT_EQ(later[i]->texture->GetPixel(128, 128), now[i]->texture->GetPixel(128, 128));
+    EXPECT_EQ(later[i]->texture->pixels(), now[i]->texture->pixels());
+  }
+}
+
 TEST_F(AssetsTest, ThirteenShortHandlesTheFirstTwelveBeingTheLobbys) {
   const auto& all = MatchHandles();
   ASSERT_EQ(all.size(), 13u);
