@@ -8,6 +8,8 @@
 
 #include "content/avatars.h"
 
+#include "content/textures.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -355,8 +357,6 @@ struct AvatarDesc {
   Emblem e;
 };
 
-bool picturesOnDemand = false;
-
 }  // namespace
 
 std::vector<SpritePtr> MakeAvatars(bool onDemand) {
@@ -412,12 +412,8 @@ std::vector<SpritePtr> MakeAvatars(bool onDemand) {
   return out;
 }
 
-void SetPicturesOnDemand(bool onDemand) {
-  picturesOnDemand = onDemand;
-}
-
 const std::vector<SpritePtr>& AvatarSprites() {
-  static const std::vector<SpritePtr> sprites = MakeAvatars(picturesOnDemand);
+  static const std::vector<SpritePtr> sprites = MakeAvatars(PicturesOnDemand());
   return sprites;
 }
 

@@ -12,10 +12,6 @@ namespace sk::content {
 inline constexpr int kAvatarCount = 16;
 inline constexpr int kAvatarSize = 256;
 
-/// A run that never draws (headless) paints the avatars' pixels only when something reads
-/// them; their sizes and names are there at once. Set before the first call of AvatarSprites;
-/// off by default.
-void SetPicturesOnDemand(bool onDemand);
 /// The avatars made afresh, painted now or on demand (AvatarSprites keeps one set).
 std::vector<SpritePtr> MakeAvatars(bool onDemand);
 /// The avatar sprites, made on first call. Row 0 of each texture is the top of the picture.

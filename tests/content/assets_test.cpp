@@ -210,6 +210,22 @@ TEST_F(AssetsTest, AvatarsAreDistinctPictures) {
   EXPECT_EQ(ErrorLines("avatar"), 1);
 }
 
+TEST_F(AssetsTest, OutfitsPaintedOnDemandAreTheOutfitsPaintedAtOnce) {
+  for (OutfitSlot slot :
+       {OutfitSlot::Uniform, OutfitSlot::Shorts, OutfitSlot::Socks, OutfitSlot::Shoes}) {
+    const auto now = MakeOutfitTextures(slot, false), later = MakeOutfitTextures(slot, true);
+    ASSERT_EQ(later.size(), now.size());
+    ASSERT_FALSE(now.empty());
+    for (size_t i = 0; i < now.size(); ++i) {
+      SCOPED_TRACE(now[i]->name);
+      EXPECT_EQ(later[i]->name, now[i]->name);
+      EXPECT_EQ(later[i]->width(), now[i]->width());
+      EXPECT_EQ(later[i]->height(), now[i]->height());
+      EXPECT_EQ(later[i]->pixels(), now[i]->pixels());
+    }
+  }
+}
+
 TEST_F(AssetsTest, AvatarsPaintedOnDemandAreTheAvatarsPaintedAtOnce) {
   const std::vector<SpritePtr> now = MakeAvatars(false), later = MakeAvatars(true);
   ASSERT_EQ(later.size(), now.size());
