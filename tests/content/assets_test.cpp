@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/avatars.h"
+#include "content/board_frames.h"
 #include "content/crowd_sounds.h"
 #include "content/figures.h"
 #include "content/hair.h"
@@ -221,6 +222,22 @@ TEST_F(AssetsTest, OutfitsPaintedOnDemandAreTheOutfitsPaintedAtOnce) {
       EXPECT_EQ(later[i]->name, now[i]->name);
       EXPECT_EQ(later[i]->width(), now[i]->width());
       EXPECT_EQ(later[i]->height(), now[i]->height());
+      EXPECT_EQ(later[i]->pixels(), now[i]->pixels());
+    }
+  }
+}
+
+TEST_F(AssetsTest, BoardFramesPaintedOnDemandAreTheFramesPaintedAtOnce) {
+  for (int a = 0; a < BoardAnimationCount(); ++a) {
+    const auto now = MakeBoardAnimation(a, false), later = MakeBoardAnimation(a, true);
+    ASSERT_EQ(later.size(), now.size());
+    ASSERT_GE(now.size(), 4u);
+    for (size_t i = 0; i < now.size(); ++i) {
+      SCOPED_TRACE(now[i]->name);
+      EXPECT_EQ(later[i]->name, now[i]->name);
+      EXPECT_EQ(later[i]->width(), now[i]->width());
+      EXPECT_EQ(later[i]->height(), now[i]->height());
+      EXPECT_EQ(later[i]->repeat, now[i]->repeat);
       EXPECT_EQ(later[i]->pixels(), now[i]->pixels());
     }
   }
