@@ -24,6 +24,8 @@
 #include "app/scenes.h"
 #include "content/advert_overlay.h"
 #include "content/match_scene.h"
+#include "content/sounds.h"
+#include "content/textures.h"
 #include "frontend/leaderboard.h"
 #include "match/match_fx.h"
 #include "match/match_moment.h"
@@ -230,6 +232,11 @@ int RunApp(const AppOptions& givenOptions, const AppHooks& hooks, std::istream& 
   const bool windowed = !options.headless && options.drive.empty() && hooks.runWindowed;
   const bool mute = options.mute || settings.audioMute;
   desc.openAudioDevice = windowed && !mute;
+  // A headless run without a screenshot shows nothing: the picture's own work is skipped.
+  desc.unseen = options.headless && options.drive.empty() && options.screenshotPath.empty();
+  // Nor is it heard: its sounds' samples are made only if something reads them.
+  content::SetSoundsOnDemand(desc.unseen && !desc.openAudioDevice);
+  content::SetPicturesOnDemand(desc.unseen);
   // A window's start makes the slow content on other cores while the scene is built.
   std::vector<std::future<void>> content;
   if (windowed) content = content::MakeMatchContentInBackground();

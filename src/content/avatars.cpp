@@ -8,6 +8,8 @@
 
 #include "content/avatars.h"
 
+#include "content/textures.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -71,7 +73,12 @@ class Canvas {
     auto tex = std::make_shared<Texture>(size_, size_);
     tex->name = name;
     tex->repeat = false;
-    auto& px = tex->pixels();
+    WriteTo(tex->pixels());
+    return tex;
+  }
+
+  /// The picture as RGBA bytes, into `px` of size * size * 4.
+  void WriteTo(std::vector<uint8_t>& px) const {
     const std::vector<uint8_t>& alpha = BadgeAlpha(size_);
     for (size_t i = 0; i < rgb_.size(); ++i) {
       Vec3 c = glm::clamp(rgb_[i], Vec3(0), Vec3(1));
@@ -80,7 +87,6 @@ class Canvas {
       px[i * 4 + 2] = uint8_t(c.z * 255.f + 0.5f);
       px[i * 4 + 3] = alpha[i];
     }
-    return tex;
   }
 
  private:
@@ -351,7 +357,9 @@ struct AvatarDesc {
   Emblem e;
 };
 
-std::vector<SpritePtr> MakeAvatars() {
+}  // namespace
+
+std::vector<SpritePtr> MakeAvatars(bool onDemand) {
   using H = HairStyle;
   const AvatarDesc descs[kAvatarCount] = {
       {true, {0x4fc3f7, 0x1565c0, 0xf1c27d, 0x3e2723, H::Short}, {}},
@@ -377,23 +385,35 @@ std::vector<SpritePtr> MakeAvatars() {
   };
   std::vector<SpritePtr> out;
   for (int i = 0; i < kAvatarCount; ++i) {
-    Canvas cv(kAvatarSize);
-    if (descs[i].face)
-      DrawFace(cv, descs[i].f);
-    else
-      DrawEmblem(cv, descs[i].e);
+    auto paint = [d = descs[i]](Canvas& cv) {
+      if (d.face)
+        DrawFace(cv, d.f);
+      else
+        DrawEmblem(cv, d.e);
+    };
     auto s = std::make_shared<Sprite>();
     s->name = "Avatar" + std::to_string(i);
-    s->texture = cv.ToTexture(s->name);
+    if (onDemand) {
+      // Painted only if something reads the pixels: a run that draws nothing never does.
+      s->texture = Texture::OnDemand(kAvatarSize, kAvatarSize, [paint](std::vector<uint8_t>& px) {
+        Canvas cv(kAvatarSize);
+        paint(cv);
+        cv.WriteTo(px);
+      });
+      s->texture->name = s->name;
+      s->texture->repeat = false;
+    } else {
+      Canvas cv(kAvatarSize);
+      paint(cv);
+      s->texture = cv.ToTexture(s->name);
+    }
     out.push_back(std::move(s));
   }
   return out;
 }
 
-}  // namespace
-
 const std::vector<SpritePtr>& AvatarSprites() {
-  static const std::vector<SpritePtr> sprites = MakeAvatars();
+  static const std::vector<SpritePtr> sprites = MakeAvatars(PicturesOnDemand());
   return sprites;
 }
 

@@ -11,6 +11,8 @@ namespace sk::content {
 
 /// Number of distinct animations; board i of a row plays animation i modulo this.
 int BoardAnimationCount();
+/// The frames of animation `index` made afresh, painted now or on demand (PicturesOnDemand).
+std::vector<TexturePtr> MakeBoardAnimation(int index, bool onDemand);
 /// The frames of animation `index` (wrapped into range), in order.
 const std::vector<TexturePtr>& BoardAnimation(int index);
 

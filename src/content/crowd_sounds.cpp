@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/sounds.h"
 #include "platform/audio/synth.h"
 #include "platform/core/random.h"
 
@@ -16,6 +17,9 @@ constexpr float kTwoPi = 6.28318530718f;
 constexpr int kRate = synth::kSampleRate / 2;
 // The bed's level at every clip's ends, and how long each end stays on the bare bed.
 constexpr float kBedLevel = 0.32f, kEdge = 0.6f;
+// Each recording's length.
+constexpr float kMurmurSeconds = 6.f, kChantSeconds = 8.f, kApplauseSeconds = 5.f,
+                kWaveSeconds = 10.f;
 
 AudioClipPtr Blank(const std::string& name, float seconds) {
   return synth::Silence(name, seconds, kRate);
@@ -62,7 +66,7 @@ void Clamp(AudioClip& c) {
 }
 
 AudioClipPtr Murmur() {
-  auto c = Blank("CrowdMurmur", 6.f);
+  auto c = Blank("CrowdMurmur", kMurmurSeconds);
   AddBed(*c, 501);
   // Voices rising out of it here and there.
   Random r(502);
@@ -77,7 +81,7 @@ AudioClipPtr Murmur() {
 
 AudioClipPtr Chant() {
   // "Da, da, da-da-da": five vowel-like shouts per bar, two bars, over the bed.
-  auto c = Blank("CrowdChant", 8.f);
+  auto c = Blank("CrowdChant", kChantSeconds);
   AddBed(*c, 601);
   const float beats[] = {0, 0.5f, 1.0f, 1.25f, 1.5f};
   AudioClip voice;
@@ -112,7 +116,7 @@ AudioClipPtr Chant() {
 
 AudioClipPtr Applause() {
   // Clapping: thousands of short bright bursts that swell and die back to the murmur.
-  auto c = Blank("CrowdApplause", 5.f);
+  auto c = Blank("CrowdApplause", kApplauseSeconds);
   AddBed(*c, 701);
   AudioClip claps;
   claps.sampleRate = kRate;
@@ -139,7 +143,7 @@ AudioClipPtr Applause() {
 AudioClipPtr Wave() {
   // A roar that comes round the stands and goes: wide noise rising and falling, its brightness
   // following the swell.
-  auto c = Blank("CrowdWave", 10.f);
+  auto c = Blank("CrowdWave", kWaveSeconds);
   AddBed(*c, 801);
   AddNoise(*c, 802, 250, 1800, 0.45f, [](float t, float len) { return Swell(t, len, 5, 4.2f); });
   AddNoise(*c, 803, 1200, 3400, 0.2f, [](float t, float len) { return Swell(t, len, 5.3f, 2.5f); });
@@ -150,7 +154,11 @@ AudioClipPtr Wave() {
 }  // namespace
 
 const std::vector<AudioClipPtr>& CrowdRecordings() {
-  static const std::vector<AudioClipPtr> clips = {Murmur(), Chant(), Applause(), Wave()};
+  static const std::vector<AudioClipPtr> clips = {
+      MakeSound("CrowdMurmur", kMurmurSeconds, kRate, Murmur),
+      MakeSound("CrowdChant", kChantSeconds, kRate, Chant),
+      MakeSound("CrowdApplause", kApplauseSeconds, kRate, Applause),
+      MakeSound("CrowdWave", kWaveSeconds, kRate, Wave)};
   return clips;
 }
 

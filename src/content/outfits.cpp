@@ -8,6 +8,8 @@
 
 #include "content/outfits.h"
 
+#include "content/textures.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -84,13 +86,12 @@ struct Lattice {
   }
 };
 
-TexturePtr Paint(const std::string& category, int index, const Item& item) {
+// The pattern into `px`, kOutfitTextureSize square.
+void PaintPixels(const std::string& category, int index, const Item& item,
+                 std::vector<uint8_t>& px) {
   const int n = kOutfitTextureSize;
-  auto tex = std::make_shared<Texture>(n, n);
-  tex->name = category + "_" + std::to_string(index) + "_" + item.name;
   const Color a = Color::Hex(item.a), b = Color::Hex(item.b), c = Color::Hex(item.c);
   Random weave(kOutfitSeed ^ (uint64_t(index) * 0x9e3779b97f4a7c15ull) ^ category.size());
-  auto& px = tex->pixels();
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       const float u = (float(x) + 0.5f) / float(n), v = (float(y) + 0.5f) / float(n);
@@ -105,13 +106,29 @@ TexturePtr Paint(const std::string& category, int index, const Item& item) {
       px[i + 3] = 255;
     }
   }
+}
+
+TexturePtr Paint(const std::string& category, int index, const Item& item, bool onDemand) {
+  const int n = kOutfitTextureSize;
+  TexturePtr tex;
+  if (onDemand) {
+    tex = Texture::OnDemand(n, n, [category, index, &item](std::vector<uint8_t>& px) {
+      PaintPixels(category, index, item, px);
+    });
+  } else {
+    tex = std::make_shared<Texture>(n, n);
+    PaintPixels(category, index, item, tex->pixels());
+  }
+  tex->name = category + "_" + std::to_string(index) + "_" + item.name;
   return tex;
 }
 
-std::vector<TexturePtr> PaintAll(const std::string& category, const std::vector<Item>& items) {
+std::vector<TexturePtr> PaintAll(const std::string& category, const std::vector<Item>& items,
+                                 bool onDemand = PicturesOnDemand()) {
   std::vector<TexturePtr> out;
   out.reserve(items.size());
-  for (size_t i = 0; i < items.size(); ++i) out.push_back(Paint(category, int(i), items[i]));
+  for (size_t i = 0; i < items.size(); ++i)
+    out.push_back(Paint(category, int(i), items[i], onDemand));
   return out;
 }
 
@@ -434,6 +451,20 @@ const std::vector<TexturePtr>& SocksTextures() {
 const std::vector<TexturePtr>& ShoesTextures() {
   static const std::vector<TexturePtr> list = PaintAll("Shoes", ShoesItems());
   return list;
+}
+
+std::vector<TexturePtr> MakeOutfitTextures(OutfitSlot slot, bool onDemand) {
+  switch (slot) {
+    case OutfitSlot::Uniform:
+      return PaintAll("Uniform", UniformItems(), onDemand);
+    case OutfitSlot::Shorts:
+      return PaintAll("Shorts", ShortsItems(), onDemand);
+    case OutfitSlot::Socks:
+      return PaintAll("Socks", SocksItems(), onDemand);
+    case OutfitSlot::Shoes:
+      return PaintAll("Shoes", ShoesItems(), onDemand);
+  }
+  return {};
 }
 
 std::string UniformPatternName(int index) {

@@ -26,6 +26,9 @@ inline constexpr int kShoesCount = 10;
 inline constexpr int kOutfitTextureSize = 64;
 
 /// The texture lists, made on first call (a few milliseconds) and shared afterwards.
+enum class OutfitSlot { Uniform, Shorts, Socks, Shoes };
+/// One slot's textures made afresh, painted now or on demand (the lists above keep one set).
+std::vector<TexturePtr> MakeOutfitTextures(OutfitSlot slot, bool onDemand);
 const std::vector<TexturePtr>& UniformTextures();
 const std::vector<TexturePtr>& ShortsTextures();
 const std::vector<TexturePtr>& SocksTextures();

@@ -103,12 +103,21 @@ AudioClipPtr MakeBoard() {
   return c;
 }
 
-// A pea whistle: a bright tone warbled by the pea, with breath noise under it.
-AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float, float>>& blasts,
-                     uint64_t seed, int rate = kRate) {
+using Blasts = std::vector<std::pair<float, float>>;  // start and length, in seconds
+const Blasts kRefereeWhistle = {{0.0f, 0.18f}, {0.26f, 0.18f}, {0.52f, 0.7f}};
+const Blasts kShortWhistle = {{0.0f, 0.45f}};
+
+// A whistle's clip runs a little past its last blast.
+float WhistleSeconds(const Blasts& blasts) {
   float total = 0;
   for (auto& [start, length] : blasts) total = std::fmax(total, start + length);
-  auto c = synth::Silence(name, total + 0.05f, rate);
+  return total + 0.05f;
+}
+
+// A pea whistle: a bright tone warbled by the pea, with breath noise under it.
+AudioClipPtr Whistle(const std::string& name, const Blasts& blasts, uint64_t seed,
+                     int rate = kRate) {
+  auto c = synth::Silence(name, WhistleSeconds(blasts), rate);
   const float fr = float(rate);
   for (auto& [start, length] : blasts) {
     const size_t from = size_t(start * fr), n = size_t(length * fr);
@@ -135,8 +144,9 @@ AudioClipPtr Whistle(const std::string& name, const std::vector<std::pair<float,
 // A stand full of people talking: band-limited noise whose loudness drifts slowly, with
 // voices rising and falling in it. The clip's end is blended into its start so it loops
 // without a seam.
+constexpr float kMurmurSeconds = 5.f;
 AudioClipPtr MakeMurmur(int take) {
-  const float seconds = 5.f, blend = 0.5f;
+  const float seconds = kMurmurSeconds, blend = 0.5f;
   const uint64_t seed = 100 + uint64_t(take) * 17;
   auto raw = synth::Silence("murmur", seconds + blend, kAmbientRate);
   AddNoise(*raw, 0, seconds + blend, seed, 180, 1400, 0.8f, {0.0001f, 0.0001f, 1.f, 0.0001f});
@@ -227,9 +237,10 @@ AudioClipPtr MakeGroan() {
   return c;
 }
 
+constexpr float kStartSeconds = 3.0f;
 AudioClipPtr MakeStart() {
   auto whistle = Whistle("whistle", {{0.0f, 0.25f}, {0.4f, 1.1f}}, 301, kAmbientRate);
-  auto c = synth::Silence("Start", 3.0f, kAmbientRate);
+  auto c = synth::Silence("Start", kStartSeconds, kAmbientRate);
   synth::AddClip(*c, *whistle);
   AddNoise(*c, 0.5f, 2.4f, 302, 250, 2800, 0.45f, {0.6f, 0.4f, 0.7f, 1.0f});
   Finish(*c, 0.85f);
@@ -237,8 +248,9 @@ AudioClipPtr MakeStart() {
 }
 
 // A light four-bar loop: bass on the beat, a plucked chord on the off-beat, a soft hat.
+constexpr float kMusicBar = 2.f;
 AudioClipPtr MakeMusic() {
-  const float bar = 2.f;
+  const float bar = kMusicBar;
   auto c = synth::Silence("Music", bar * 4, kAmbientRate);
   const float roots[4] = {98.f, 130.8f, 110.f, 146.8f};  // G, C, A, D
   for (int b = 0; b < 4; ++b) {
@@ -335,45 +347,75 @@ bool IsSpokenLine(const AudioClip& clip) {
   return clip.name.find("(stand-in)") == std::string::npos;
 }
 
+namespace {
+bool soundsOnDemand = false;
+std::vector<SoundRecipe>& Recipes() {
+  static std::vector<SoundRecipe> recipes;
+  return recipes;
+}
+}  // namespace
+
+const std::vector<SoundRecipe>& SoundRecipes() {
+  return Recipes();
+}
+
+void SetSoundsOnDemand(bool onDemand) {
+  soundsOnDemand = onDemand;
+}
+bool SoundsOnDemand() {
+  return soundsOnDemand;
+}
+
+AudioClipPtr MakeSound(const std::string& name, float seconds, int rate, AudioClipPtr (*make)()) {
+  Recipes().push_back({name, seconds, rate, make});
+  if (!soundsOnDemand) return make();
+  return AudioClip::OnDemand(name, rate, synth::SilenceFrames(seconds, rate), make);
+}
+
 AudioClipPtr KickSound() {
-  static const AudioClipPtr c = MakeKick();
+  static const AudioClipPtr c = MakeSound("Kick", 0.35f, kRate, MakeKick);
   return c;
 }
 AudioClipPtr PostSound() {
-  static const AudioClipPtr c = MakePost();
+  static const AudioClipPtr c = MakeSound("Post", 1.3f, kRate, MakePost);
   return c;
 }
 AudioClipPtr BoardSound() {
-  static const AudioClipPtr c = MakeBoard();
+  static const AudioClipPtr c = MakeSound("Board", 0.45f, kRate, MakeBoard);
   return c;
 }
 AudioClipPtr WhistleSound() {
-  static const AudioClipPtr c =
-      Whistle("Whistle", {{0.0f, 0.18f}, {0.26f, 0.18f}, {0.52f, 0.7f}}, 41);
+  static const AudioClipPtr c = MakeSound("Whistle", WhistleSeconds(kRefereeWhistle), kRate,
+                                          [] { return Whistle("Whistle", kRefereeWhistle, 41); });
   return c;
 }
 AudioClipPtr PenaltyWhistleSound() {
-  static const AudioClipPtr c = Whistle("PenaltyWhistle", {{0.0f, 0.45f}}, 42);
+  static const AudioClipPtr c =
+      MakeSound("PenaltyWhistle", WhistleSeconds(kShortWhistle), kRate,
+                [] { return Whistle("PenaltyWhistle", kShortWhistle, 42); });
   return c;
 }
 AudioClipPtr StartSound() {
-  static const AudioClipPtr c = MakeStart();
+  static const AudioClipPtr c = MakeSound("Start", kStartSeconds, kAmbientRate, MakeStart);
   return c;
 }
 const std::vector<AudioClipPtr>& CrowdMurmurs() {
-  static const std::vector<AudioClipPtr> takes = {MakeMurmur(0), MakeMurmur(1), MakeMurmur(2)};
+  static const std::vector<AudioClipPtr> takes = {
+      MakeSound("Crowd0", kMurmurSeconds, kAmbientRate, [] { return MakeMurmur(0); }),
+      MakeSound("Crowd1", kMurmurSeconds, kAmbientRate, [] { return MakeMurmur(1); }),
+      MakeSound("Crowd2", kMurmurSeconds, kAmbientRate, [] { return MakeMurmur(2); })};
   return takes;
 }
 AudioClipPtr CheerSound() {
-  static const AudioClipPtr c = MakeCheer();
+  static const AudioClipPtr c = MakeSound("Cheer", 4.5f, kAmbientRate, MakeCheer);
   return c;
 }
 AudioClipPtr RoarSound() {
-  static const AudioClipPtr c = MakeRoar();
+  static const AudioClipPtr c = MakeSound("Roar", 2.6f, kAmbientRate, MakeRoar);
   return c;
 }
 AudioClipPtr GroanSound() {
-  static const AudioClipPtr c = MakeGroan();
+  static const AudioClipPtr c = MakeSound("Groan", 1.9f, kAmbientRate, MakeGroan);
   return c;
 }
 AudioClipPtr ButtonClickSound() {
@@ -386,7 +428,7 @@ AudioClipPtr ButtonClickSound() {
 }
 
 AudioClipPtr MusicLoop() {
-  static const AudioClipPtr c = MakeMusic();
+  static const AudioClipPtr c = MakeSound("Music", kMusicBar * 4, kAmbientRate, MakeMusic);
   return c;
 }
 

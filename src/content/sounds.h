@@ -86,6 +86,24 @@ struct MatchSounds {
 /// before each shot, `firstPenalty` the announcer's call as the intro ends.
 const MatchSounds& Sounds();
 
+/// A run that is never heard (headless) makes the samples of the synthesised sounds only when
+/// something reads them: their names and lengths, all the game goes by, are known at once.
+/// Set before the first sound is asked for; off by default, and in every windowed run.
+void SetSoundsOnDemand(bool onDemand);
+bool SoundsOnDemand();
+/// `make()` now, or when sounds are made on demand, a clip named `name` of `seconds` at `rate`
+/// (the length `make` starts from with synth::Silence) that calls it when first read.
+AudioClipPtr MakeSound(const std::string& name, float seconds, int rate, AudioClipPtr (*make)());
+/// Every sound MakeSound was asked for so far, as it was asked (tests hold each clip made on
+/// demand to the one made at once).
+struct SoundRecipe {
+  std::string name;
+  float seconds;
+  int rate;
+  AudioClipPtr (*make)();
+};
+const std::vector<SoundRecipe>& SoundRecipes();
+
 /// The folder named by SPOTKICK_VOICES_DIR, whose WAVs replace the embedded lines; empty
 /// when unset (the embedded lines play).
 std::string VoicesDirectory();

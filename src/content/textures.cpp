@@ -9,6 +9,17 @@
 
 namespace sk::content {
 
+namespace {
+bool picturesOnDemand = false;
+}  // namespace
+
+void SetPicturesOnDemand(bool onDemand) {
+  picturesOnDemand = onDemand;
+}
+bool PicturesOnDemand() {
+  return picturesOnDemand;
+}
+
 // [SECTION] Painter
 
 namespace {

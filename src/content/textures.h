@@ -11,6 +11,12 @@
 
 namespace sk::content {
 
+/// A run that never draws (headless) paints the avatars and the outfits only when something
+/// reads their pixels; sizes and names are there at once. Set before the first picture is
+/// asked for; off by default.
+void SetPicturesOnDemand(bool onDemand);
+bool PicturesOnDemand();
+
 /// Small painter over a Texture, with soft (anti-aliased) edges. y grows upwards (row 0 at
 /// the bottom, as uv v = 0).
 class Painter {

@@ -12,12 +12,17 @@ void GoalField::Start() {
 }
 
 void GoalField::LateUpdate() {
+  // A net at rest is not rewritten: its knots already stand where the cloth's nodes are.
+  const Cloth* c = cloth.get();
+  if (c && placed_ && c->moves() == placedMoves_) return;
   UpdateVertices();
 }
 
 void GoalField::UpdateVertices() {
   Cloth* c = cloth.get();
   if (!c) return;
+  placed_ = true;
+  placedMoves_ = c->moves();
   // Copied into the field (it keeps its capacity, so this allocates only the first time).
   vertices.assign(c->vertices().begin(), c->vertices().end());
   Transform& t = transform();

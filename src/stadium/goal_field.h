@@ -3,6 +3,7 @@
 // net is drawn from) moves with the simulated cloth.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -24,6 +25,10 @@ class GoalField : public Behaviour {
   void LateUpdate() override;
   /// Reads the cloth and places the children: one position write per vertex.
   void UpdateVertices();
+
+ private:
+  bool placed_ = false;
+  uint64_t placedMoves_ = 0;  // the cloth's moves() when the knots were last placed
 };
 
 }  // namespace sk

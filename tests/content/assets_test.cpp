@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "content/avatars.h"
+#include "content/board_frames.h"
+#include "content/crowd_sounds.h"
 #include "content/figures.h"
 #include "content/hair.h"
 #include "content/handles.h"
@@ -17,6 +19,7 @@
 #include "content/sounds.h"
 #include "content/textures.h"
 #include "platform/anim/animation.h"
+#include "platform/audio/synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -208,6 +211,52 @@ TEST_F(AssetsTest, AvatarsAreDistinctPictures) {
   EXPECT_EQ(ErrorLines("avatar"), 1);
 }
 
+TEST_F(AssetsTest, OutfitsPaintedOnDemandAreTheOutfitsPaintedAtOnce) {
+  for (OutfitSlot slot :
+       {OutfitSlot::Uniform, OutfitSlot::Shorts, OutfitSlot::Socks, OutfitSlot::Shoes}) {
+    const auto now = MakeOutfitTextures(slot, false), later = MakeOutfitTextures(slot, true);
+    ASSERT_EQ(later.size(), now.size());
+    ASSERT_FALSE(now.empty());
+    for (size_t i = 0; i < now.size(); ++i) {
+      SCOPED_TRACE(now[i]->name);
+      EXPECT_EQ(later[i]->name, now[i]->name);
+      EXPECT_EQ(later[i]->width(), now[i]->width());
+      EXPECT_EQ(later[i]->height(), now[i]->height());
+      EXPECT_EQ(later[i]->pixels(), now[i]->pixels());
+    }
+  }
+}
+
+TEST_F(AssetsTest, BoardFramesPaintedOnDemandAreTheFramesPaintedAtOnce) {
+  for (int a = 0; a < BoardAnimationCount(); ++a) {
+    const auto now = MakeBoardAnimation(a, false), later = MakeBoardAnimation(a, true);
+    ASSERT_EQ(later.size(), now.size());
+    ASSERT_GE(now.size(), 4u);
+    for (size_t i = 0; i < now.size(); ++i) {
+      SCOPED_TRACE(now[i]->name);
+      EXPECT_EQ(later[i]->name, now[i]->name);
+      EXPECT_EQ(later[i]->width(), now[i]->width());
+      EXPECT_EQ(later[i]->height(), now[i]->height());
+      EXPECT_EQ(later[i]->repeat, now[i]->repeat);
+      EXPECT_EQ(later[i]->pixels(), now[i]->pixels());
+    }
+  }
+}
+
+TEST_F(AssetsTest, AvatarsPaintedOnDemandAreTheAvatarsPaintedAtOnce) {
+  const std::vector<SpritePtr> now = MakeAvatars(false), later = MakeAvatars(true);
+  ASSERT_EQ(later.size(), now.size());
+  for (size_t i = 0; i < now.size(); ++i) {
+    SCOPED_TRACE(now[i]->name);
+    EXPECT_EQ(later[i]->name, now[i]->name);
+    EXPECT_EQ(later[i]->texture->name, now[i]->texture->name);
+    EXPECT_EQ(later[i]->texture->width(), now[i]->texture->width());
+    EXPECT_EQ(later[i]->texture->repeat, now[i]->texture->repeat);
+    EXPECT_EQ(later[i]->texture->GetPixel(128, 128), now[i]->texture->GetPixel(128, 128));
+    EXPECT_EQ(later[i]->texture->pixels(), now[i]->texture->pixels());
+  }
+}
+
 TEST_F(AssetsTest, ThirteenShortHandlesTheFirstTwelveBeingTheLobbys) {
   const auto& all = MatchHandles();
   ASSERT_EQ(all.size(), 13u);
@@ -386,6 +435,27 @@ TEST_F(AssetsTest, EverySoundIsMadeAudibleAndWithinRange) {
   // Made once.
   EXPECT_EQ(KickSound().get(), KickSound().get());
   EXPECT_NE(AwesomeGoalLine1()->samples, AwesomeGoalLine2()->samples);
+}
+
+TEST_F(AssetsTest, EverySoundMadeOnDemandIsTheSoundMadeAtOnce) {
+  // A headless run goes by the names and lengths of sounds made on demand: they must be the
+  // very clips the windowed game plays.
+  Sounds();
+  CrowdRecordings();
+  const auto& recipes = SoundRecipes();
+  ASSERT_GE(recipes.size(), 15u);
+  for (const SoundRecipe& r : recipes) {
+    SCOPED_TRACE(r.name);
+    AudioClipPtr now = r.make();
+    AudioClipPtr later =
+        AudioClip::OnDemand(r.name, r.rate, synth::SilenceFrames(r.seconds, r.rate), r.make);
+    EXPECT_EQ(later->name, now->name);
+    EXPECT_EQ(later->sampleRate, now->sampleRate);
+    EXPECT_EQ(later->frameCount(), now->samples.size());
+    EXPECT_EQ(later->length(), now->length());
+    later->MakeSamples();
+    EXPECT_EQ(later->samples, now->samples);
+  }
 }
 
 TEST_F(AssetsTest, CrowdTakesDifferAndLoopWithoutASeam) {

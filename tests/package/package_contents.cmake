@@ -49,7 +49,7 @@ endif()
 string(REGEX REPLACE " *\\([^)]*\\)" "" names "${depends}")
 string(REGEX REPLACE " *[,|] *" ";" names "${names}")
 foreach(pkg libsdl2-2.0-0 libepoxy0 libbullet3.24 libsqlite3-0 libfontconfig1 libstdc++6 libc6
-    libegl1 libgl1 fonts-dejavu-core)
+    libegl1 libgl1 libcurl4 fonts-dejavu-core)
   if(NOT pkg IN_LIST names)
     message(FATAL_ERROR "'${pkg}' missing from the dependencies: ${depends}")
   endif()

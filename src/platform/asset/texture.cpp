@@ -34,8 +34,28 @@ Texture::Texture(int width, int height, Color fill)
   for (size_t i = 0; i < n; ++i) std::memcpy(&pixels_[i * 4], px, 4);
 }
 
+Texture::Texture(int width, int height, Unpainted)
+    : width_(std::max(1, width)), height_(std::max(1, height)), uid_(gNextTextureUid++) {}
+
+std::shared_ptr<Texture> Texture::OnDemand(int width, int height,
+                                           std::function<void(std::vector<uint8_t>&)> paint) {
+  std::shared_ptr<Texture> t(new Texture(width, height, Unpainted{}));
+  t->pending_ = std::make_unique<Pending>();
+  t->pending_->paint = std::move(paint);
+  return t;
+}
+
+void Texture::MakePixels() const {
+  std::call_once(pending_->made, [this] {
+    pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+    if (pending_->paint) pending_->paint(pixels_);
+    pending_->paint = nullptr;
+  });
+}
+
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (pending_) MakePixels();
   size_t i = (size_t(y) * size_t(width_) + size_t(x)) * 4;
   pixels_[i] = ToByte(c.r);
   pixels_[i + 1] = ToByte(c.g);
@@ -46,6 +66,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 Color Texture::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
+  if (pending_) MakePixels();
   size_t i = (size_t(y) * size_t(width_) + size_t(x)) * 4;
   return {kByteToFloat[pixels_[i]], kByteToFloat[pixels_[i + 1]], kByteToFloat[pixels_[i + 2]],
           kByteToFloat[pixels_[i + 3]]};

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,21 @@ namespace sk {
 class Texture {
  public:
   Texture(int width, int height, Color fill = Color::White());
+  /// A texture whose pixels (width * height * 4 bytes, zeroed) `paint` fills when first read,
+  /// for a run that never draws: its size and name are there at once. Reading is safe from
+  /// two threads.
+  static std::shared_ptr<Texture> OnDemand(int width, int height,
+                                           std::function<void(std::vector<uint8_t>&)> paint);
   int width() const { return width_; }
   int height() const { return height_; }
-  std::vector<uint8_t>& pixels() { return pixels_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  std::vector<uint8_t>& pixels() {
+    if (pending_) MakePixels();
+    return pixels_;
+  }
+  const std::vector<uint8_t>& pixels() const {
+    if (pending_) MakePixels();
+    return pixels_;
+  }
   void SetPixel(int x, int y, Color c);
   Color GetPixel(int x, int y) const;
   /// Bumps the version so the renderer uploads the pixels again.
@@ -29,8 +42,17 @@ class Texture {
   bool repeat = true;
 
  private:
+  struct Pending {
+    std::once_flag made;
+    std::function<void(std::vector<uint8_t>&)> paint;
+  };
+  struct Unpainted {};
+  Texture(int width, int height, Unpainted);
+  void MakePixels() const;
+
   int width_, height_;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  std::unique_ptr<Pending> pending_;
   uint64_t version_ = 1;
   uint64_t uid_;
 };

@@ -1,7 +1,9 @@
 // Sound clips (PCM made in code) and the sources that play them.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,14 +13,46 @@ namespace sk {
 
 /// Made once and then only read: the mixer reads the samples of a playing clip from SDL's
 /// audio thread, so a clip is not edited while it plays (make a new one instead).
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+
 class AudioClip {
  public:
+  AudioClip() = default;
+  /// A copy holds the samples themselves: a clip made on demand is made first.
+  AudioClip(const AudioClip& other);
+  AudioClip& operator=(const AudioClip& other);
+  AudioClip(AudioClip&& other) { *this = std::move(other); }
+  AudioClip& operator=(AudioClip&& other);
+
   std::string name;
   int sampleRate = 44100;
-  std::vector<float> samples;  // mono, -1..1
-  float length() const { return samples.empty() ? 0.f : float(samples.size()) / float(sampleRate); }
+  /// Mono, -1..1. Empty in a clip made on demand until MakeSamples() has run.
+  std::vector<float> samples;
+
+  /// A clip whose `frames` samples at `rate` are made by `make` only when first needed (the
+  /// mixer plays it, or MakeSamples is called), for a run that is never heard: its name,
+  /// rate, frameCount() and length() are known at once. `make` returns the clip as the eager
+  /// path would make it.
+  static AudioClipPtr OnDemand(std::string name, int rate, size_t frames,
+                               std::function<AudioClipPtr()> make);
+  /// The samples there are, or for a clip made on demand and not made yet, the count it will
+  /// have.
+  size_t frameCount() const { return onDemand_ ? pendingFrames_ : samples.size(); }
+  float length() const { return frameCount() == 0 ? 0.f : float(frameCount()) / float(sampleRate); }
+  /// Makes the samples of a clip made on demand, once; nothing for any other clip. Safe to
+  /// call from the mixer's thread and the game's at once.
+  void MakeSamples() const;
+
+ private:
+  struct Pending {
+    std::once_flag made;
+    std::function<AudioClipPtr()> maker;  // read and dropped inside `made` alone
+  };
+  bool onDemand_ = false;
+  size_t pendingFrames_ = 0;
+  std::unique_ptr<Pending> pending_;
 };
-using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 class AudioSource : public Component {
  public:

@@ -161,11 +161,11 @@ void AudioSystem::AddVoice(AudioSource& s, AudioClipPtr clip, bool oneShot, floa
   v.id = nextVoice_++;
   v.source = s.id();
   v.oneShot = oneShot;
-  v.loop = !oneShot && s.loop && !clip->samples.empty();
+  v.loop = !oneShot && s.loop && clip->frameCount() != 0;
   v.volumeScale = volumeScale;
   v.step = float(rate) / float(kOutputRate) * pitch;
   v.startTime = Now();
-  v.endTime = v.startTime + double(clip->samples.size()) / double(rate) / double(pitch);
+  v.endTime = v.startTime + double(clip->frameCount()) / double(rate) / double(pitch);
   v.gain = GainFor(s, volumeScale);
   v.mixGain = v.gain;
   v.clip = std::move(clip);
@@ -278,6 +278,7 @@ void AudioSystem::Mix(float* out, int frames) {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {
     if (v.mixerDone || !v.clip) continue;
+    v.clip->MakeSamples();
     const std::vector<float>& pcm = v.clip->samples;
     const double n = double(pcm.size());
     if (pcm.empty()) {

@@ -47,6 +47,10 @@ AudioClipPtr NewClip(std::string name, size_t samples, int rate = kSampleRate) {
 
 }  // namespace
 
+size_t SilenceFrames(float seconds, int rate) {
+  return SampleCount(seconds, rate > 0 ? rate : kSampleRate);
+}
+
 AudioClipPtr Silence(std::string name, float seconds, int rate) {
   if (rate <= 0) rate = kSampleRate;
   return NewClip(std::move(name), SampleCount(seconds, rate), rate);

@@ -54,6 +54,8 @@ struct NoiseDesc {
 
 /// A silent clip of `seconds` (whole samples, rounded down) at `rate`.
 AudioClipPtr Silence(std::string name, float seconds, int rate = kSampleRate);
+/// The samples Silence gives a clip of `seconds` at `rate`.
+size_t SilenceFrames(float seconds, int rate = kSampleRate);
 /// A tone, or a sweep when `toHz` is set.
 AudioClipPtr Tone(std::string name, const ToneDesc& desc);
 /// A sweep from `fromHz` to `toHz` (Tone with both ends set).

@@ -49,6 +49,10 @@ struct EngineDesc {
   int maxFixedStepsPerFrame = 5;
   /// Audio: false records plays without opening a device.
   bool openAudioDevice = false;
+  /// Nothing of this run is ever drawn or shown (a headless match without a screenshot): work
+  /// done only for the picture, such as the goal net's cloth, is skipped. Game results are the
+  /// same either way.
+  bool unseen = false;
 };
 
 class Engine {
@@ -69,6 +73,8 @@ class Engine {
   /// Builds a scene right now (start-up and tests); later loads go through LoadScene.
   void LoadSceneNow(const std::string& name);
 
+  /// EngineDesc::unseen: nothing of this run is ever drawn.
+  bool unseen() const { return desc_.unseen; }
   SceneManager& scenes() { return scenes_; }
   Random& random() { return random_; }
   PhysicsWorld& physics() { return *physics_; }

@@ -25,15 +25,20 @@ void GameObject::SetLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+  if (activeEpoch_ == hierarchyEpoch_) return activeCached_;
+  bool active = true;
+  for (const Transform* t = transform_; t && active; t = t->parent())
+    active = t->gameObject().activeSelf_;
+  activeCached_ = active;
+  activeEpoch_ = hierarchyEpoch_;
+  return active;
 }
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  HierarchyChanged();
   bool now = activeInHierarchy();
   if (was != now) PropagateActive(now);
 }

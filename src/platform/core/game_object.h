@@ -33,6 +33,9 @@ class GameObject final : public Object {
   bool pendingDestroy() const { return pendingDestroy_; }
   bool activeInHierarchy() const;
   void SetActive(bool active);
+  /// Some object's own flag or parent changed: every object's activeInHierarchy is worked out
+  /// afresh on its next call (it is asked many times a frame and changes seldom).
+  static void HierarchyChanged() { ++hierarchyEpoch_; }
 
   Transform& transform() { return *transform_; }
   const Transform& transform() const { return *transform_; }
@@ -102,6 +105,9 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool pendingDestroy_ = false;
+  mutable bool activeCached_ = false;
+  mutable uint64_t activeEpoch_ = 0;  // the hierarchyEpoch_ activeCached_ was worked out in
+  static inline uint64_t hierarchyEpoch_ = 1;
 };
 
 template <class T>

@@ -214,6 +214,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     scene = parent->gameObject().scene();
   }
   parent_ = parent;
+  GameObject::HierarchyChanged();
   (parent_ ? parent_->children_ : scene->roots_).push_back(this);
   Invalidate();
 

@@ -32,6 +32,7 @@ Engine::Engine(EngineDesc desc) : desc_(desc), random_(desc.seed) {
   input_ = std::make_unique<Input>();
   events_ = std::make_unique<EventSystem>();
   physics_ = std::make_unique<PhysicsWorld>();
+  physics_->SetClothsStep(!desc.unseen);
   animation_ = std::make_unique<AnimationSystem>();
   audio_ = std::make_unique<AudioSystem>(desc.openAudioDevice);
   tweens_ = std::make_unique<TweenManager>();

@@ -1,16 +1,55 @@
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <mutex>
+#include <string>
+#include <type_traits>
 
 namespace sk::net {
 
 namespace {
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+// libcurl, opened on the first request rather than at start: it brings two dozen libraries
+// (TLS, Kerberos, LDAP) that a game which never downloads would load for nothing.
+struct Curl {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_perform)(CURL*);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  const char* (*easy_strerror)(CURLcode);
+  void (*easy_cleanup)(CURL*);
+  std::string missing;  // why it could not be opened; empty when it was
+};
+
+const Curl& Lib() {
+  static const Curl lib = [] {
+    Curl c{};
+    void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      const char* why = dlerror();
+      c.missing = std::string("libcurl cannot be loaded: ") + (why ? why : "not found");
+      return c;
+    }
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+      if (!fn && c.missing.empty()) c.missing = std::string("libcurl has no ") + name;
+    };
+    get(c.global_init, "curl_global_init");
+    get(c.easy_init, "curl_easy_init");
+    get(c.easy_setopt, "curl_easy_setopt");
+    get(c.easy_perform, "curl_easy_perform");
+    get(c.easy_getinfo, "curl_easy_getinfo");
+    get(c.easy_strerror, "curl_easy_strerror");
+    get(c.easy_cleanup, "curl_easy_cleanup");
+    if (c.missing.empty()) c.global_init(CURL_GLOBAL_DEFAULT);
+    return c;
+  }();
+  return lib;
 }
+
 bool IsWebAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
@@ -23,7 +62,11 @@ std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpLimits limits
     r->done_.store(true, std::memory_order_release);
     return r;
   }
-  GlobalInit();
+  if (const std::string& missing = Lib().missing; !missing.empty()) {
+    r->error_ = missing;
+    r->done_.store(true, std::memory_order_release);
+    return r;
+  }
   r->worker_ = std::thread([raw = r.get()] { raw->Run(); });
   return r;
 }
@@ -49,38 +92,39 @@ int HttpRequest::OnProgress(void* self, int64_t, int64_t, int64_t, int64_t) {
 }
 
 void HttpRequest::Run() {
-  CURL* curl = curl_easy_init();
+  const Curl& lib = Lib();
+  CURL* curl = lib.easy_init();
   if (!curl) {
     error_ = "could not start a transfer";
     done_.store(true, std::memory_order_release);
     return;
   }
-  curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(limits_.timeoutSeconds * 1000));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.timeoutSeconds * 1000));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpRequest::OnData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpRequest::OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "SpotKick/1");
-  CURLcode rc = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
+  lib.easy_setopt(curl, CURLOPT_URL, url_.c_str());
+  lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(limits_.timeoutSeconds * 1000));
+  lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.timeoutSeconds * 1000));
+  lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBytes));
+  lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpRequest::OnData);
+  lib.easy_setopt(curl, CURLOPT_WRITEDATA, this);
+  lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpRequest::OnProgress);
+  lib.easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+  lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(curl, CURLOPT_USERAGENT, "SpotKick/1");
+  CURLcode rc = lib.easy_perform(curl);
+  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
   if (tooLarge_ || rc == CURLE_FILESIZE_EXCEEDED) {
     error_ = "the answer is larger than " + std::to_string(limits_.maxBytes) + " bytes";
   } else if (rc != CURLE_OK) {
-    error_ = curl_easy_strerror(rc);
+    error_ = lib.easy_strerror(rc);
   } else if (status_ < 200 || status_ >= 300) {
     error_ = "HTTP " + std::to_string(status_);
   }
   if (!error_.empty()) body_.clear();
-  curl_easy_cleanup(curl);
+  lib.easy_cleanup(curl);
   done_.store(true, std::memory_order_release);
 }
 

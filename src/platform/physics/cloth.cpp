@@ -135,7 +135,7 @@ struct Overlaps : btBroadphaseAabbCallback {
 };
 }  // namespace
 
-void PhysicsWorld::StepCloth(Cloth& c, float dt) {
+bool PhysicsWorld::StepCloth(Cloth& c, float dt) {
   // The net is only for looks, so it is not stepped inside every rigid substep (that would
   // cost half a millisecond): it takes kClothSubsteps of its own after the rigid step. Moving
   // bodies push its nodes out of their bounding spheres (exact for the ball); nothing pushes
@@ -174,7 +174,7 @@ void PhysicsWorld::StepCloth(Cloth& c, float dt) {
   }
   ki.lastPushers = std::move(tracks);
   // A hanging net with no body near it does not move: most of a match costs nothing.
-  if (pushers.empty() && ki.settled) return;
+  if (pushers.empty() && ki.settled) return false;
   float h = dt / kClothSubsteps;
   for (int k = 0; k < kClothSubsteps; ++k) {
     sb.predictMotion(h);
@@ -216,6 +216,7 @@ void PhysicsWorld::StepCloth(Cloth& c, float dt) {
   for (int i = 0; i < sb.m_nodes.size(); ++i)
     fastest2 = std::max(fastest2, sb.m_nodes[i].m_v.length2());
   ki.settled = pushers.empty() && fastest2 < 1e-4f;  // under a centimetre a second
+  return true;
 }
 
 void PhysicsWorld::PlaceClothPins(Cloth& c) {

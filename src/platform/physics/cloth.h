@@ -31,6 +31,8 @@ class Cloth : public Component {
   ~Cloth() override;
   /// Node positions in the space of this object, as of the last physics step.
   const std::vector<Vec3>& vertices() const { return vertices_; }
+  /// Counts the physics steps that moved the nodes: vertices() is unchanged while it stays.
+  uint64_t moves() const { return moves_; }
   const ClothDesc& desc() const { return desc_; }
   int columns() const;
   int rows() const;
@@ -48,6 +50,7 @@ class Cloth : public Component {
  private:
   ClothDesc desc_;
   std::vector<Vec3> vertices_;
+  uint64_t moves_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -58,6 +58,10 @@ class PhysicsWorld {
   void MarkDirty() { dirty_ = true; }
   /// Applies the refit shape of a collider that is already in the world.
   void ShapeRefit(Collider& c);
+  /// Cloths are only for looks: a run that never shows a picture leaves them hanging at rest
+  /// (false) and saves their solver. Nothing else in the world changes.
+  void SetClothsStep(bool step) { clothsStep_ = step; }
+  bool clothsStep() const { return clothsStep_; }
 
   struct State;
 
@@ -70,13 +74,15 @@ class PhysicsWorld {
   void FinishMeshRefits(bool onlyNear, float reach);
   void PostSubstep();
   void CreateCloth(Cloth& c);
-  void StepCloth(Cloth& c, float dt);
+  /// Whether the nodes moved.
+  bool StepCloth(Cloth& c, float dt);
   void PlaceClothPins(Cloth& c);
   void ReadClothVertices(Cloth& c);
 
   std::unique_ptr<State> s_;
   Vec3 gravity_{0, -9.81f, 0};
   bool dirty_ = true;
+  bool clothsStep_ = true;
 };
 
 }  // namespace sk

@@ -97,10 +97,11 @@ void PhysicsWorld::Step(float dt) {
     }
   }
   for (Cloth* c : s.cloths) {
-    if (!c->impl_->inWorld) continue;
-    StepCloth(*c, dt);
+    if (!c->impl_->inWorld || !clothsStep_) continue;
+    if (!StepCloth(*c, dt)) continue;
     c->impl_->stepped = true;
     ReadClothVertices(*c);
+    ++c->moves_;
   }
   s.aabbsStale = true;
 }

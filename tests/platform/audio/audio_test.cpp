@@ -256,6 +256,47 @@ TEST_F(AudioTest, MixerLoopsSeamlesslyAndStopsAtTheEndOfAClip) {
   EXPECT_EQ(out[2 * 249], 0.f);
 }
 
+TEST_F(AudioTest, AClipMadeOnDemandIsMadeOnceWhenMixedOrCopiedAndKeepsItsLength) {
+  int made = 0;
+  auto maker = [&made] {
+    ++made;
+    return Level("made", 0.5f, 0.25f);
+  };
+  auto clip = AudioClip::OnDemand("Lazy", 44100, 22050, maker);
+  EXPECT_EQ(clip->name, "Lazy");
+  EXPECT_EQ(clip->frameCount(), 22050u);
+  EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+  EXPECT_TRUE(clip->samples.empty());
+  // Playing goes by the length alone: nothing is made until the mixer reads the samples.
+  AudioSource& s = Source("Lazy", clip);
+  s.Play();
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(made, 0);
+  EXPECT_NEAR(Heard(), 0.25f, 1e-3f);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(clip->samples.size(), 22050u);
+  clip->MakeSamples();
+  EXPECT_EQ(made, 1);
+  engine.RunSeconds(0.6, kDt);
+  EXPECT_FALSE(s.isPlaying());
+
+  // A copy holds real samples, made first.
+  auto other = AudioClip::OnDemand("Other", 44100, 22050, maker);
+  AudioClip copy = *other;
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(copy.samples.size(), 22050u);
+  EXPECT_EQ(copy.frameCount(), 22050u);
+
+  // A maker that disagrees with the promised length is a fault: said once, length kept.
+  auto wrong = AudioClip::OnDemand("Wrong", 44100, 100, [] { return Level("w", 1.f, 0.1f); });
+  wrong->MakeSamples();
+  EXPECT_EQ(wrong->samples.size(), 100u);
+  int said = 0;
+  for (const std::string& l : Log::All())
+    said += l.find("'Wrong' was made with 44100 samples instead of 100") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}
+
 TEST(AudioDeviceTest, EngineRunsWithOrWithoutADevice) {
   Log::SetQuiet(true);
   for (bool open : {false, true}) {

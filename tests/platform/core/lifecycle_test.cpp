@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,40 @@ TEST_F(LifecycleTest, SetActiveRunsEnableAndDisable) {
   EXPECT_EQ(calls, (std::vector<std::string>{"g.Awake", "g.OnEnable"}));
   g->SetActive(false);
   EXPECT_EQ(calls.back(), "g.OnDisable");
+}
+
+// activeInHierarchy follows every change of an ancestor's flag and of the parent chain, asked
+// again and again between changes.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsFlagsAndParents) {
+  Scene& scene = engine.scenes().ActiveScene();
+  GameObject& root = scene.CreateObject("Root");
+  GameObject& mid = scene.CreateObject("Mid", &root.transform());
+  GameObject& leaf = scene.CreateObject("Leaf", &mid.transform());
+  GameObject& other = scene.CreateObject("Other");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool leafActive, midActive;
+  };
+  const Step steps[] = {
+      {"all on", [] {}, true, true},
+      {"root off", [&] { root.SetActive(false); }, false, false},
+      {"leaf moved to an active root", [&] { leaf.transform().SetParent(&other.transform()); },
+       true, false},
+      {"that root off", [&] { other.SetActive(false); }, false, false},
+      {"leaf back under mid", [&] { leaf.transform().SetParent(&mid.transform()); }, false, false},
+      {"root on", [&] { root.SetActive(true); }, true, true},
+      {"mid off", [&] { mid.SetActive(false); }, false, false},
+      {"leaf to the scene's roots", [&] { leaf.transform().SetParent(nullptr); }, true, false},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.change();
+    for (int ask = 0; ask < 2; ++ask) {
+      EXPECT_EQ(leaf.activeInHierarchy(), st.leafActive);
+      EXPECT_EQ(mid.activeInHierarchy(), st.midActive);
+    }
+  }
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForItsTime) {

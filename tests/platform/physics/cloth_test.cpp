@@ -17,10 +17,12 @@ constexpr float kStep = 0.02f;
 
 struct Net {
   Engine engine;
+  explicit Net(EngineDesc e, ClothDesc d = {}) : engine(e) { Build(d, Vec3(90, 180, 0)); }
   GameObject* goal = nullptr;
   Cloth* cloth = nullptr;
   std::vector<Vec3> rest;
-  explicit Net(ClothDesc d = {}, Vec3 euler = Vec3(0, 180, 0)) {
+  explicit Net(ClothDesc d = {}, Vec3 euler = Vec3(0, 180, 0)) { Build(d, euler); }
+  void Build(ClothDesc d, Vec3 euler) {
     goal = &engine.scenes().ActiveScene().CreateObject("GoalNet");
     // Turned to face the other way and placed on the goal line, as the stadium does.
     goal->transform().SetPosition(Vec3(0, 0, -52));
@@ -71,6 +73,29 @@ TEST(ClothTest, UprightNetHangsInPlace) {
     }
     EXPECT_LT(glm::length(v[i] - net.rest[i]), 0.05f) << i;
   }
+}
+
+// A net that settles stops moving: its vertices and its count of moves stand still. In a run
+// nothing is drawn for, the net never steps at all.
+TEST(ClothTest, ASettledNetAndAnUnseenNetDoNotMove) {
+  Net net({}, Vec3(90, 180, 0));
+  net.engine.RunFrames(1, kStep);
+  EXPECT_GE(net.cloth->moves(), 1u);
+  net.engine.RunFrames(400, kStep);
+  const uint64_t settled = net.cloth->moves();
+  const std::vector<Vec3> hanging = net.cloth->vertices();
+  net.engine.RunFrames(50, kStep);
+  EXPECT_EQ(net.cloth->moves(), settled) << "a net at rest with nothing near is not stepped";
+  EXPECT_EQ(net.cloth->vertices(), hanging);
+
+  EngineDesc unseen;
+  unseen.unseen = true;
+  Net still(unseen);
+  still.engine.RunFrames(1, kStep);  // the soft body is made, as laid out
+  const std::vector<Vec3> start = still.cloth->vertices();
+  still.engine.RunFrames(50, kStep);
+  EXPECT_EQ(still.cloth->moves(), 0u);
+  EXPECT_EQ(still.cloth->vertices(), start);
 }
 
 TEST(ClothTest, TrianglesCoverTheGrid) {
