@@ -691,6 +691,17 @@ struct GlRenderer::Impl {
 
   // [SECTION] The scene pass
 
+  // How much `m` can lengthen a vector at most: its longest column when the columns are
+  // square to each other (rotations and scales), else the Frobenius norm, a looser bound.
+  static float Stretch(const glm::mat3& m) {
+    const float a = glm::dot(m[0], m[0]), b = glm::dot(m[1], m[1]), c = glm::dot(m[2], m[2]);
+    const float eps = 1e-5f * (a + b + c);
+    const bool square = std::abs(glm::dot(m[0], m[1])) <= eps &&
+                        std::abs(glm::dot(m[0], m[2])) <= eps &&
+                        std::abs(glm::dot(m[1], m[2])) <= eps;
+    return std::sqrt(square ? std::max({a, b, c}) : a + b + c);
+  }
+
   // The cheapest build that draws this as the full per-pixel one would, within rounding.
   // `nearest` and `farthest` bound the mesh's distance from the eye; `edge` bounds the length
   // of its triangles' edges seen from the eye.
@@ -716,15 +727,18 @@ struct GlRenderer::Impl {
     }
     // Across a triangle with edges up to e at distance d or more, the distance the vertices
     // interpolate strays from the true one by less than e^2 / (4 d): per vertex, when that
-    // moves the fog by well under one step of an 8-bit colour.
-    const float kFogError = 1.f / 1024.f;
-    v.fog = nearest > 0 && std::abs(slope) * edge * edge <= kFogError * 4.f * nearest
-                ? Where::Vertex
-                : Where::Pixel;
+    // moves the fog by under half a step of an 8-bit colour. Linear fog only starts where a
+    // vertex is past its start, and the triangle is then no nearer than the start less e.
+    float near = nearest;
+    if (rs.fogMode == FogMode::Linear) near = std::max(near, rs.fogStartDistance - edge);
+    const float kFogError = 0.5f / 255.f;
+    v.fog =
+        near > 0 && slope * edge * edge <= kFogError * 4.f * near ? Where::Vertex : Where::Pixel;
     return v;
   }
 
-  void Gather(Scene& scene, const Mat4& view, int cullingMask, const RenderSettings& rs) {
+  void Gather(Scene& scene, const Mat4& view, const Mat4& proj, int cullingMask,
+              const RenderSettings& rs) {
     for (auto& obj : scene.objects()) {
       GameObject& g = *obj;
       if (!g.activeInHierarchy() || (cullingMask & (1 << g.layer())) == 0) continue;
@@ -739,8 +753,11 @@ struct GlRenderer::Impl {
         float distance = -(modelView * Vec4(gm->boundsCenter, 1)).z;
         // The bounding box's corners seen from the eye: the farthest one bounds the mesh's
         // distance from above, the box around them from below.
+        // A box wholly beyond one side of the view is not drawn (its vertices would all be
+        // shaded and clipped away).
         Vec3 lo(INFINITY), hi(-INFINITY);
         float farthest = 0;
+        unsigned outside = 0x3f;  // the sides of the view every corner so far is beyond
         for (int k = 0; k < 8; ++k) {
           Vec3 c((k & 1) ? gm->boundsMax.x : gm->boundsMin.x,
                  (k & 2) ? gm->boundsMax.y : gm->boundsMin.y,
@@ -749,14 +766,21 @@ struct GlRenderer::Impl {
           lo = glm::min(lo, e);
           hi = glm::max(hi, e);
           farthest = std::max(farthest, glm::length(e));
+          const Vec4 p = proj * Vec4(e, 1);
+          outside &= unsigned(p.x < -p.w) | unsigned(p.x > p.w) << 1 | unsigned(p.y < -p.w) << 2 |
+                     unsigned(p.y > p.w) << 3 | unsigned(p.z < -p.w) << 4 |
+                     unsigned(p.z > p.w) << 5;
+        }
+        const auto& mats = r->drawMaterials();
+        if (outside) {
+          // Its textures still count as in use, so they are not freed and made again.
+          for (const auto& m : mats)
+            if (m) TextureEntry(m->mainTexture().get());
+          ++stats.culled;
+          continue;
         }
         const float nearest = glm::length(glm::max(glm::max(lo, -hi), Vec3(0)));
-        // The Frobenius norm bounds how much the transform can stretch an edge.
-        const glm::mat3 linear(modelView);
-        const float stretch =
-            std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) +
-                      glm::dot(linear[2], linear[2]));
-        const auto& mats = r->drawMaterials();
+        const float stretch = Stretch(glm::mat3(modelView));
         for (int s = 0; s < int(gm->submeshes.size()); ++s) {
           if (gm->submeshes[size_t(s)].second == 0) continue;
           // Extra submeshes reuse the last material, as designers expect from one slot.
@@ -904,8 +928,8 @@ struct GlRenderer::Impl {
       Mat4 proj = cam->ProjectionMatrix(size.x / size.y);
       opaque.clear();
       transparent.clear();
-      Gather(active, view, cam->cullingMask, rs);
-      Gather(persistent, view, cam->cullingMask, rs);
+      Gather(active, view, proj, cam->cullingMask, rs);
+      Gather(persistent, view, proj, cam->cullingMask, rs);
       // Opaque: fewest program switches, then near to far so the depth test rejects early.
       std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;

@@ -34,6 +34,7 @@ namespace sk {
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
+  int culled = 0;  // renderers left out for lying wholly outside the view
   int uiQuads = 0;
   int meshUploads = 0;
   int textureUploads = 0;
