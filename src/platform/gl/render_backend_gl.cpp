@@ -211,6 +211,27 @@ void main() {
 }
 )";
 
+// The scaled scene stretched over the whole target with bilinear filtering, as a linear blit
+// would: one triangle past the corners, no vertex buffer. A software driver blits through a
+// general path that costs several times this.
+constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = texture(uScene, vUv);
+}
+)";
+
 // [SECTION] GL helpers
 
 GLuint CompileStage(GLenum stage, const std::string& source, std::string& error) {
@@ -416,7 +437,9 @@ struct GlRenderer::Impl {
   uint64_t frame = 0;
   float scale = 1.f;
   // The smaller target the 3D scene is drawn into when the scale is below 1.
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // colour: a texture, depth: a buffer
+  GLuint stretchProgram = 0, stretchVao = 0;
+  GLint stretchScene = -1;
   int sceneWidth = 0, sceneHeight = 0;
   RenderStats stats;
   UiSource uiSource;
@@ -435,6 +458,10 @@ struct GlRenderer::Impl {
     for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::AimArrow})
       ok = Program(FullVariant(k)).id && ok;
     uiProgram = BuildProgram(gles, kUiVertex, kUiFragment, "", "UI");
+    // Without it the scaled scene is blitted instead.
+    stretchProgram = BuildProgram(gles, kStretchVertex, kStretchFragment, "", "Stretch");
+    if (stretchProgram) stretchScene = glGetUniformLocation(stretchProgram, "uScene");
+    glGenVertexArrays(1, &stretchVao);
     ok = ok && uiProgram;
     if (uiProgram) {
       uiScreen = glGetUniformLocation(uiProgram, "uScreen");
@@ -473,7 +500,7 @@ struct GlRenderer::Impl {
     glDeleteTextures(1, &whiteTexture);
     if (sceneFbo) {
       glDeleteFramebuffers(1, &sceneFbo);
-      glDeleteRenderbuffers(1, &sceneColor);
+      glDeleteTextures(1, &sceneColor);
       glDeleteRenderbuffers(1, &sceneDepth);
     }
     glDeleteBuffers(1, &uiVbo);
@@ -481,6 +508,8 @@ struct GlRenderer::Impl {
     for (const MeshProgram& p : programs)
       if (p.id) glDeleteProgram(p.id);
     if (uiProgram) glDeleteProgram(uiProgram);
+    if (stretchProgram) glDeleteProgram(stretchProgram);
+    glDeleteVertexArrays(1, &stretchVao);
   }
 
   const MeshProgram& Program(const Variant& v) {
@@ -871,17 +900,22 @@ struct GlRenderer::Impl {
   bool SceneTarget(int w, int h) {
     if (!sceneFbo) {
       glGenFramebuffers(1, &sceneFbo);
-      glGenRenderbuffers(1, &sceneColor);
+      glGenTextures(1, &sceneColor);
       glGenRenderbuffers(1, &sceneDepth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     if (w != sceneWidth || h != sceneHeight) {
-      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindTexture(GL_TEXTURE_2D, sceneColor);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
       glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
       glBindRenderbuffer(GL_RENDERBUFFER, 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
       sceneWidth = w;
       sceneHeight = h;
@@ -952,10 +986,24 @@ struct GlRenderer::Impl {
     }
     if (scaled) {
       // Stretched to the full size; the UI then goes on top at full resolution.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
-      glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      if (stretchProgram) {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(stretchProgram);
+        glUniform1i(stretchScene, 0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glBindVertexArray(stretchVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glEnable(GL_DEPTH_TEST);
+      } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      }
       stats.sceneWidth = sw;
       stats.sceneHeight = sh;
     } else {
