@@ -209,14 +209,25 @@ MeshPtr CylinderMesh(float radius, float height, int segments) {
   return mesh;
 }
 
-MeshPtr PlaneMesh(float width, float depth, float uvTile, float cell) {
+MeshPtr PlaneMesh(float width, float depth, float uvTile, float cell, Vec2 hole) {
   auto mesh = std::make_shared<Mesh>();
-  float hx = width * 0.5f, hz = depth * 0.5f;
-  float u = width / uvTile, v = depth / uvTile;
+  const int nx = cell > 0 ? std::max(1, int(std::ceil(width / cell - 1e-4f))) : 1;
+  const int nz = cell > 0 ? std::max(1, int(std::ceil(depth / cell - 1e-4f))) : 1;
   MeshBuilder mb(*mesh);
-  mb.SetQuadCell(cell);
-  mb.Quad({-hx, 0, -hz}, {hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, hz}, {0, 1, 0}, {0, 0}, {u, 0}, {u, v},
-          {0, v});
+  // Grid line i of n across a side of length `size`, and its texture coordinate: neighbouring
+  // cells share their corners exactly, so no crack opens between them.
+  auto at = [](float size, int i, int n) { return size * (float(i) / float(n) - 0.5f); };
+  auto uv = [uvTile](float size, int i, int n) { return size / uvTile * float(i) / float(n); };
+  for (int j = 0; j < nz; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const float x0 = at(width, i, nx), x1 = at(width, i + 1, nx);
+      const float z0 = at(depth, j, nz), z1 = at(depth, j + 1, nz);
+      if (x0 >= -hole.x && x1 <= hole.x && z0 >= -hole.y && z1 <= hole.y) continue;
+      const float u0 = uv(width, i, nx), u1 = uv(width, i + 1, nx);
+      const float v0 = uv(depth, j, nz), v1 = uv(depth, j + 1, nz);
+      mb.Quad({x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, {0, 1, 0}, {u0, v0}, {u1, v0},
+              {u1, v1}, {u0, v1});
+    }
   return mesh;
 }
 

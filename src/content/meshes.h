@@ -69,8 +69,9 @@ MeshPtr SphereMesh(float radius, int segments = 16, int rings = 10);
 MeshPtr CylinderMesh(float radius, float height, int segments = 12);
 /// A horizontal plane at y = 0 facing up, its uv repeating every `uvTile` metres. With a
 /// `cell` size it is a grid of quads no bigger than that (the renderer can then fog it per
-/// vertex), else one quad.
-MeshPtr PlaneMesh(float width, float depth, float uvTile, float cell = 0);
+/// vertex), else one quad. Cells wholly inside the centred `hole` (half width, half depth) are
+/// left out: ground that something else covers for good.
+MeshPtr PlaneMesh(float width, float depth, float uvTile, float cell = 0, Vec2 hole = Vec2(0));
 /// A vertical quad facing -z (towards a viewer standing on the -z side), centred.
 MeshPtr QuadMesh(float width, float height);
 /// A quad lying on the ground facing up, centred.

@@ -81,10 +81,15 @@ MeshPtr MarkingsMesh() {
 // The grass in cells of a few metres: the renderer fogs small triangles per vertex, for less
 // work than per pixel.
 constexpr float kGroundCell = 6;
+// The opaque queue of what lies on other geometry and hides much of it: drawn first, the
+// depth test then spares shading what it covers.
+constexpr int kBeforeGeometry = 1990;
 
 void BuildPitch(Scene& scene, Transform& root) {
   GameObject& ground = Obj(scene, "Ground", &root);
-  static const MeshPtr groundMesh = PlaneMesh(150, 190, 4, kGroundCell);
+  // Open under the pitch, which covers it: a metre short of its edge, so no gap shows there.
+  static const MeshPtr groundMesh =
+      PlaneMesh(150, 190, 4, kGroundCell, {kPitchHalfWidth + 1, kPitchHalfLength + 1});
   AddMesh(ground, groundMesh, LitMaterial(RunoffTexture(), Color::White(), "Runoff"));
   auto& col = ground.AddComponent<BoxCollider>(Vec3(200, 2, 240));
   col.SetCenter({0, -1, 0});
@@ -93,7 +98,9 @@ void BuildPitch(Scene& scene, Transform& root) {
   GameObject& pitch = Obj(scene, "Pitch", &root, {0, 0.004f, 0});
   static const MeshPtr pitchMesh =
       PlaneMesh(2 * kPitchHalfWidth + 4, 2 * kPitchHalfLength + 4, 10, kGroundCell);
-  AddMesh(pitch, pitchMesh, LitMaterial(PitchTexture(), Color::White(), "Pitch"));
+  auto grass = LitMaterial(PitchTexture(), Color::White(), "Pitch");
+  grass->renderQueue = kBeforeGeometry;  // drawn before the ground it covers
+  AddMesh(pitch, pitchMesh, grass);
   GameObject& lines = Obj(scene, "Markings", &root);
   AddMesh(lines, MarkingsMesh(), LitMaterial(WhiteTexture(), Color(0.96f, 0.97f, 0.96f), "Lines"));
 }
@@ -224,10 +231,12 @@ const std::array<StandMeshes, kStandCount>& SharedStandMeshes() {
 
 void AddStand(Scene& scene, Transform& parent, const StandDesc& d, const StandMeshes& m) {
   GameObject& stand = Obj(scene, d.name, &parent, d.origin, {0, d.yaw, 0});
+  // The fans go before the steps they stand on: the steps behind them are then not shaded.
+  auto crowd = LitMaterial(PaletteTexture(), Color::White(), "Crowd");
+  crowd->renderQueue = kBeforeGeometry;
   AddMesh(Obj(scene, "Steps", &stand.transform()), m.steps,
           LitMaterial(ConcreteTexture(), Color::White(), "Concrete"));
-  AddMesh(Obj(scene, "Crowd", &stand.transform()), m.crowd,
-          LitMaterial(PaletteTexture(), Color::White(), "Crowd"));
+  AddMesh(Obj(scene, "Crowd", &stand.transform()), m.crowd, crowd);
   if (m.roof)
     AddMesh(Obj(scene, "Roof", &stand.transform()), m.roof,
             LitMaterial(WhiteTexture(), Color::Hex(0x3d4451), "Roof"));

@@ -964,11 +964,12 @@ struct GlRenderer::Impl {
       transparent.clear();
       Gather(active, view, proj, cam->cullingMask, rs);
       Gather(persistent, view, proj, cam->cullingMask, rs);
-      // Opaque: fewest program switches, then near to far so the depth test rejects early.
+      // Opaque: near to far, so the depth test spares shading what is hidden (a software
+      // driver pays far more per pixel shaded than per program switch).
       std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.variant.Key() != b.variant.Key()) return a.variant.Key() < b.variant.Key();
-        return a.distance < b.distance;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.variant.Key() < b.variant.Key();
       });
       DrawItems(opaque, view, proj, rs);
 

@@ -2,7 +2,7 @@
 //
 // What it draws, in order:
 //   1. clear to the main camera's background colour (the scene's sky colour without a camera)
-//   2. opaque renderers (queue < 3000), grouped by shader and texture
+//   2. opaque renderers (queue < 3000), by queue, then near to far
 //   3. transparent renderers ("Transparent", "AimArrow", queue >= 3000), back to front, blended
 //   4. the UI draw list, in screen pixels, blended, no depth
 //
