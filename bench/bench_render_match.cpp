@@ -1,14 +1,17 @@
 // Drawing the "Offline 1" match at 1280 x 720 on the software renderer (Mesa llvmpipe through
 // the offscreen EGL driver) while the built-in player plays it. One iteration is one whole
 // engine frame (game, render, UI) finished on the GPU side, as a player's frame is before the
-// next one starts. The thread count is llvmpipe's own (all cores) unless LP_NUM_THREADS or
-// taskset says otherwise, so `taskset -c 0,1` gives the two-core figure.
+// next one starts. llvmpipe gets one thread per CPU the process may run on (the window sets
+// LP_NUM_THREADS when it is unset), so `taskset -c 0,1` gives the two-core figure.
 //
-// Counters: fps (finished frames per second), median_ms / p99_ms per frame, the last frame's
-// draws and triangles, and the 3D resolution scale the frames were drawn at.
+// Counters: fps (finished frames per second), median_ms / p99_ms per frame, cpu_ms (the CPU
+// time of all the process's threads per frame: the work done, less swayed by other load on the
+// machine than fps), the last frame's draws, triangles and renderers culled, and the 3D
+// resolution scale the frames were drawn at.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,14 @@
 
 namespace sk {
 namespace {
+
+// The CPU time of every thread of the process so far (the rasterizer's threads too).
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
 
 // Arg: the 3D resolution scale in percent (100: every pixel drawn at full resolution).
 void BM_RenderMatch(benchmark::State& state) {
@@ -54,6 +65,7 @@ void BM_RenderMatch(benchmark::State& state) {
     engine.RunFrames(60);  // uploads, shader variants and the walk-in out of the way
     glFinish();
     std::vector<double> ms;
+    const double cpuStart = ProcessCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
       auto t0 = std::chrono::steady_clock::now();
@@ -64,12 +76,15 @@ void BM_RenderMatch(benchmark::State& state) {
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ProcessCpuSeconds() - cpuStart;
     std::sort(ms.begin(), ms.end());
     state.counters["fps"] = seconds > 0 ? double(ms.size()) / seconds : 0;
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["cpu_ms"] = ms.empty() ? 0 : cpu * 1000 / double(ms.size());
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["draws"] = gl->stats().drawCalls;
     state.counters["triangles"] = gl->stats().triangles;
+    state.counters["culled"] = gl->stats().culled;
     state.counters["scale"] = gl->resolutionScale();
     state.counters["scene_width"] = gl->stats().sceneWidth;
     engine.SetRenderer(nullptr);

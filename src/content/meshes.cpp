@@ -1,5 +1,6 @@
 #include "content/meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sk::content {
@@ -50,6 +51,32 @@ void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Vec2 uvA, Ve
                        Vec2 uvD) {
   if (int(mesh_.submeshes.size()) <= submesh_) mesh_.submeshes.resize(size_t(submesh_) + 1);
   Vec3 n = glm::length(normal) > 1e-9f ? glm::normalize(normal) : Vec3(0, 1, 0);
+  auto pieces = [this](float length) {
+    return quadCell_ > 0 ? std::max(1, int(std::ceil(length / quadCell_ - 1e-4f))) : 1;
+  };
+  const int nu = pieces(std::max(glm::length(b - a), glm::length(c - d)));
+  const int nv = pieces(std::max(glm::length(d - a), glm::length(c - b)));
+  if (nu == 1 && nv == 1) {
+    WholeQuad(a, b, c, d, n, uvA, uvB, uvC, uvD);
+    return;
+  }
+  // The point at (s, t) of the quad, s along a-b and t along a-d, and its uv.
+  auto at = [&](int i, int j) {
+    const float s = float(i) / float(nu), t = float(j) / float(nv);
+    return glm::mix(glm::mix(a, b, s), glm::mix(d, c, s), t);
+  };
+  auto uvAt = [&](int i, int j) {
+    const float s = float(i) / float(nu), t = float(j) / float(nv);
+    return glm::mix(glm::mix(uvA, uvB, s), glm::mix(uvD, uvC, s), t);
+  };
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i)
+      WholeQuad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), n, uvAt(i, j),
+                uvAt(i + 1, j), uvAt(i + 1, j + 1), uvAt(i, j + 1));
+}
+
+void MeshBuilder::WholeQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, Vec2 uvA, Vec2 uvB, Vec2 uvC,
+                            Vec2 uvD) {
   uint32_t ia = AddVertex(a, n, uvA), ib = AddVertex(b, n, uvB), ic = AddVertex(c, n, uvC),
            id = AddVertex(d, n, uvD);
   auto& s = mesh_.submeshes[size_t(submesh_)];
@@ -182,12 +209,25 @@ MeshPtr CylinderMesh(float radius, float height, int segments) {
   return mesh;
 }
 
-MeshPtr PlaneMesh(float width, float depth, float uvTile) {
+MeshPtr PlaneMesh(float width, float depth, float uvTile, float cell, Vec2 hole) {
   auto mesh = std::make_shared<Mesh>();
-  float hx = width * 0.5f, hz = depth * 0.5f;
-  float u = width / uvTile, v = depth / uvTile;
-  MeshBuilder(*mesh).Quad({-hx, 0, -hz}, {hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, hz}, {0, 1, 0}, {0, 0},
-                          {u, 0}, {u, v}, {0, v});
+  const int nx = cell > 0 ? std::max(1, int(std::ceil(width / cell - 1e-4f))) : 1;
+  const int nz = cell > 0 ? std::max(1, int(std::ceil(depth / cell - 1e-4f))) : 1;
+  MeshBuilder mb(*mesh);
+  // Grid line i of n across a side of length `size`, and its texture coordinate: neighbouring
+  // cells share their corners exactly, so no crack opens between them.
+  auto at = [](float size, int i, int n) { return size * (float(i) / float(n) - 0.5f); };
+  auto uv = [uvTile](float size, int i, int n) { return size / uvTile * float(i) / float(n); };
+  for (int j = 0; j < nz; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const float x0 = at(width, i, nx), x1 = at(width, i + 1, nx);
+      const float z0 = at(depth, j, nz), z1 = at(depth, j + 1, nz);
+      if (x0 >= -hole.x && x1 <= hole.x && z0 >= -hole.y && z1 <= hole.y) continue;
+      const float u0 = uv(width, i, nx), u1 = uv(width, i + 1, nx);
+      const float v0 = uv(depth, j, nz), v1 = uv(depth, j + 1, nz);
+      mb.Quad({x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, {0, 1, 0}, {u0, v0}, {u1, v0},
+              {u1, v1}, {u0, v1});
+    }
   return mesh;
 }
 

@@ -24,6 +24,10 @@ class MeshBuilder {
   void ClearFixedUv() { fixedUv_ = false; }
   /// Boxes map each face to uv 0..1 instead of one unit per metre (clothing textures).
   void SetUnitBoxUv(bool on) { unitBoxUv_ = on; }
+  /// Quads (box faces too) added from now on are split into a grid of quads no longer than
+  /// `size` along either side; 0 (the default) keeps them whole. Big faces in small pieces let
+  /// the renderer fog them per vertex.
+  void SetQuadCell(float size) { quadCell_ = size; }
 
   /// A quad a-b-c-d (in order around its rim) facing `normal`, with the given corner uvs.
   void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Vec2 uvA = {0, 0}, Vec2 uvB = {1, 0},
@@ -46,12 +50,14 @@ class MeshBuilder {
 
  private:
   uint32_t AddVertex(Vec3 p, Vec3 n, Vec2 uv);
+  void WholeQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, Vec2 uvA, Vec2 uvB, Vec2 uvC, Vec2 uvD);
   Mesh& mesh_;
   int submesh_ = 0;
   bool hasColor_ = false;
   Color color_ = Color::White();
   bool fixedUv_ = false;
   bool unitBoxUv_ = false;
+  float quadCell_ = 0;
   Vec2 uvFixed_{0};
 };
 
@@ -61,8 +67,11 @@ inline constexpr uint32_t kBoxRight = 1, kBoxLeft = 2, kBoxTop = 4, kBoxBottom =
 MeshPtr BoxMesh(Vec3 size, Vec3 center = Vec3(0));
 MeshPtr SphereMesh(float radius, int segments = 16, int rings = 10);
 MeshPtr CylinderMesh(float radius, float height, int segments = 12);
-/// A horizontal plane at y = 0 facing up, its uv repeating every `uvTile` metres.
-MeshPtr PlaneMesh(float width, float depth, float uvTile);
+/// A horizontal plane at y = 0 facing up, its uv repeating every `uvTile` metres. With a
+/// `cell` size it is a grid of quads no bigger than that (the renderer can then fog it per
+/// vertex), else one quad. Cells wholly inside the centred `hole` (half width, half depth) are
+/// left out: ground that something else covers for good.
+MeshPtr PlaneMesh(float width, float depth, float uvTile, float cell = 0, Vec2 hole = Vec2(0));
 /// A vertical quad facing -z (towards a viewer standing on the -z side), centred.
 MeshPtr QuadMesh(float width, float height);
 /// A quad lying on the ground facing up, centred.

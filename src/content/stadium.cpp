@@ -78,17 +78,29 @@ MeshPtr MarkingsMesh() {
   return mesh;
 }
 
+// The grass in cells of a few metres: the renderer fogs small triangles per vertex, for less
+// work than per pixel.
+constexpr float kGroundCell = 6;
+// The opaque queue of what lies on other geometry and hides much of it: drawn first, the
+// depth test then spares shading what it covers.
+constexpr int kBeforeGeometry = 1990;
+
 void BuildPitch(Scene& scene, Transform& root) {
   GameObject& ground = Obj(scene, "Ground", &root);
-  static const MeshPtr groundMesh = PlaneMesh(150, 190, 4);
+  // Open under the pitch, which covers it: a metre short of its edge, so no gap shows there.
+  static const MeshPtr groundMesh =
+      PlaneMesh(150, 190, 4, kGroundCell, {kPitchHalfWidth + 1, kPitchHalfLength + 1});
   AddMesh(ground, groundMesh, LitMaterial(RunoffTexture(), Color::White(), "Runoff"));
   auto& col = ground.AddComponent<BoxCollider>(Vec3(200, 2, 240));
   col.SetCenter({0, -1, 0});
   col.SetMaterial({0.45f, 0.6f, 0.05f});
 
   GameObject& pitch = Obj(scene, "Pitch", &root, {0, 0.004f, 0});
-  static const MeshPtr pitchMesh = PlaneMesh(2 * kPitchHalfWidth + 4, 2 * kPitchHalfLength + 4, 10);
-  AddMesh(pitch, pitchMesh, LitMaterial(PitchTexture(), Color::White(), "Pitch"));
+  static const MeshPtr pitchMesh =
+      PlaneMesh(2 * kPitchHalfWidth + 4, 2 * kPitchHalfLength + 4, 10, kGroundCell);
+  auto grass = LitMaterial(PitchTexture(), Color::White(), "Pitch");
+  grass->renderQueue = kBeforeGeometry;  // drawn before the ground it covers
+  AddMesh(pitch, pitchMesh, grass);
   GameObject& lines = Obj(scene, "Markings", &root);
   AddMesh(lines, MarkingsMesh(), LitMaterial(WhiteTexture(), Color(0.96f, 0.97f, 0.96f), "Lines"));
 }
@@ -107,6 +119,8 @@ struct StandDesc {
 };
 
 constexpr float kRowDepth = 0.85f, kRowRise = 0.5f, kFrontWall = 1.4f;
+// The stands' faces in pieces of a few metres, which the renderer fogs per vertex.
+constexpr float kStandCell = 6;
 
 // The meshes of one stand. They depend only on its description and the crowd's fixed seed, so
 // they are made once per process and every scene shares them.
@@ -120,16 +134,28 @@ StandMeshes MakeStandMeshes(const StandDesc& d, Random& rng) {
   auto steps = std::make_shared<Mesh>();
   steps->name = std::string(d.name) + "Steps";
   MeshBuilder sb(*steps);
+  sb.SetQuadCell(kStandCell);
   float hl = d.length * 0.5f;
+  // Each row is a block from the ground up, but the block in front hides all of its front face
+  // save the riser above the row in front: only that part is built, textured as the whole
+  // face would be (v is the height in metres).
+  auto riser = [&](float z, float bottom, float top) {
+    sb.Quad({-hl, bottom, z}, {hl, bottom, z}, {hl, top, z}, {-hl, top, z}, {0, 0, -1}, {0, bottom},
+            {d.length, bottom}, {d.length, top}, {0, top});
+  };
   sb.Box({0, kFrontWall * 0.5f, -0.15f}, {d.length, kFrontWall, 0.3f}, Mat4(1), kBoxTop | kBoxBack);
+  float below = kFrontWall;  // the top of the row in front
   for (int r = 0; r < d.rows; ++r) {
     float top = kFrontWall + kRowRise * float(r);
     float z = kRowDepth * (float(r) + 0.5f);
-    sb.Box({0, top * 0.5f, z}, {d.length, top, kRowDepth}, Mat4(1), kBoxTop | kBoxBack);
+    sb.Box({0, top * 0.5f, z}, {d.length, top, kRowDepth}, Mat4(1), kBoxTop);
+    if (top > below) riser(z - kRowDepth * 0.5f, below, top);
+    below = top;
   }
   float backTop = kFrontWall + kRowRise * float(d.rows) + 2.5f;
   float backZ = kRowDepth * float(d.rows);
-  sb.Box({0, backTop * 0.5f, backZ + 0.2f}, {d.length, backTop, 0.4f}, Mat4(1), kBoxBack | kBoxTop);
+  sb.Box({0, backTop * 0.5f, backZ + 0.2f}, {d.length, backTop, 0.4f}, Mat4(1), kBoxTop);
+  riser(backZ, below, backTop);
   sb.Box({-hl - 0.2f, backTop * 0.5f, backZ * 0.5f}, {0.4f, backTop, backZ + 0.4f}, Mat4(1),
          kBoxRight | kBoxBack | kBoxTop);
   sb.Box({hl + 0.2f, backTop * 0.5f, backZ * 0.5f}, {0.4f, backTop, backZ + 0.4f}, Mat4(1),
@@ -205,10 +231,12 @@ const std::array<StandMeshes, kStandCount>& SharedStandMeshes() {
 
 void AddStand(Scene& scene, Transform& parent, const StandDesc& d, const StandMeshes& m) {
   GameObject& stand = Obj(scene, d.name, &parent, d.origin, {0, d.yaw, 0});
+  // The fans go before the steps they stand on: the steps behind them are then not shaded.
+  auto crowd = LitMaterial(PaletteTexture(), Color::White(), "Crowd");
+  crowd->renderQueue = kBeforeGeometry;
   AddMesh(Obj(scene, "Steps", &stand.transform()), m.steps,
           LitMaterial(ConcreteTexture(), Color::White(), "Concrete"));
-  AddMesh(Obj(scene, "Crowd", &stand.transform()), m.crowd,
-          LitMaterial(PaletteTexture(), Color::White(), "Crowd"));
+  AddMesh(Obj(scene, "Crowd", &stand.transform()), m.crowd, crowd);
   if (m.roof)
     AddMesh(Obj(scene, "Roof", &stand.transform()), m.roof,
             LitMaterial(WhiteTexture(), Color::Hex(0x3d4451), "Roof"));

@@ -5,6 +5,10 @@
 #include <stb_image_write.h>
 
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sched.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +75,25 @@ std::string MissingWaylandSocket() {
   return {};
 }
 
+// Mesa's software rasterizer starts one thread per CPU of the machine, not per CPU the process
+// may run on: confined to two of fifteen (taskset, a container's cpuset), fifteen threads fight
+// over two CPUs and every frame waits on the slowest. Before the first context is made, its
+// thread count is set to the CPUs this process may use, unless the user chose one.
+void MatchRasterizerThreads() {
+#if defined(__linux__)
+  if (std::getenv("LP_NUM_THREADS")) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+  const int usable = CPU_COUNT(&set);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (usable < 1 || online < 1 || usable >= online) return;
+  setenv("LP_NUM_THREADS", std::to_string(usable).c_str(), 0);
+  Log::Info("window: " + std::to_string(usable) + " of " + std::to_string(online) +
+            " CPUs usable; the software rasterizer gets as many threads");
+#endif
+}
+
 }  // namespace
 
 Color RgbImage::At(int x, int y) const {
@@ -126,6 +149,7 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
     if (error) *error = why;
     return nullptr;
   };
+  MatchRasterizerThreads();
   if (desc.offscreen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a driver the caller chose stays
   } else if (!HasDisplay()) {

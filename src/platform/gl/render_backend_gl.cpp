@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -35,44 +36,19 @@ namespace {
 // Written once for GLSL 3.30 core and GLSL ES 3.00: only the header line and the precision
 // statements differ, and Compile() puts those in front.
 
-constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModelView;
-uniform mat4 uProj;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEye;
-void main() {
-  vec4 eye = uModelView * vec4(aPosition, 1.0);
-  vEye = eye.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uProj * eye;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEye;
-uniform sampler2D uMainTex;
-uniform vec4 uColor;
-uniform vec3 uSunDir;     // towards the sun, world space
-uniform vec3 uSunColor;   // colour times intensity
-uniform vec3 uAmbient;
+// Where each part of the mesh shaders' work is done, picked per draw by the renderer (see
+// Impl::ChooseVariant); the results are the same within rounding, the cost is not.
+//   LIGHT_PIXEL / LIGHT_VERTEX  sun and ambient light per pixel, or per vertex when every
+//                               triangle of the mesh is flat (its corners share one normal)
+//   TEX_VERTEX                  the texture is read per vertex, where it is the same over each
+//                               triangle: a one-colour texture, or a mesh whose triangles each
+//                               sit on one texture coordinate (palette meshes)
+//   FOG_PIXEL / FOG_VERTEX      fog per pixel, or per vertex where the triangles are small
+//                               against their distance; neither where the fog is not reached
+//   ARROW                       the aim arrow's fill (always per pixel)
+constexpr const char* kMeshCommon = R"(
 uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParams;  // start, end, density
-uniform vec3 uFogColor;
-uniform float uFill;
-uniform vec4 uFillColor;
-layout(location = 0) out vec4 fragColor;
 
 // 1 where there is no fog, 0 where the fog colour is all that is left.
 float FogFactor(float d) {
@@ -86,15 +62,102 @@ float FogFactor(float d) {
   }
   return 1.0;
 }
+)";
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModelView;
+uniform mat4 uProj;
+uniform mat3 uNormalMatrix;
+uniform sampler2D uMainTex;
+uniform vec3 uSunDir;     // towards the sun, world space
+uniform vec3 uSunColor;   // colour times intensity
+uniform vec3 uAmbient;
+out vec2 vUv;
+out vec4 vColor;
+#ifdef LIGHT_PIXEL
+out vec3 vNormal;
+#endif
+#ifdef LIGHT_VERTEX
+out vec3 vLightFront;
+out vec3 vLightBack;
+#endif
+#ifdef FOG_PIXEL
+out vec3 vEye;
+#endif
+#ifdef FOG_VERTEX
+out float vFog;
+#endif
+void main() {
+  vec4 eye = uModelView * vec4(aPosition, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+#ifdef TEX_VERTEX
+  vColor *= textureLod(uMainTex, aUv, 0.0);
+#endif
+#ifdef LIGHT_PIXEL
+  vNormal = uNormalMatrix * aNormal;
+#endif
+#ifdef LIGHT_VERTEX
+  // Both sides, for the fragment to pick: a plane seen from behind is lit as its back.
+  float towards = dot(normalize(uNormalMatrix * aNormal), uSunDir);
+  vLightFront = uAmbient + uSunColor * max(towards, 0.0);
+  vLightBack = uAmbient + uSunColor * max(-towards, 0.0);
+#endif
+#ifdef FOG_PIXEL
+  vEye = eye.xyz;
+#endif
+#ifdef FOG_VERTEX
+  vFog = FogFactor(length(eye.xyz));
+#endif
+  gl_Position = uProj * eye;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+#ifdef LIGHT_PIXEL
+in vec3 vNormal;
+#endif
+#ifdef LIGHT_VERTEX
+in vec3 vLightFront;
+in vec3 vLightBack;
+#endif
+#ifdef FOG_PIXEL
+in vec3 vEye;
+#endif
+#ifdef FOG_VERTEX
+in float vFog;
+#endif
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform vec3 uSunDir;     // towards the sun, world space
+uniform vec3 uSunColor;   // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFill;
+uniform vec4 uFillColor;
+layout(location = 0) out vec4 fragColor;
 
 void main() {
+#ifdef TEX_VERTEX
+  vec4 c = uColor * vColor;
+#else
   vec4 tex = texture(uMainTex, vUv);
   vec4 c = tex * uColor * vColor;
-#ifdef LIT
+#endif
+#ifdef LIGHT_PIXEL
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;  // two-sided: a plane seen from behind is lit as its back
   float diffuse = max(dot(n, uSunDir), 0.0);
   c.rgb *= uAmbient + uSunColor * diffuse;
+#endif
+#ifdef LIGHT_VERTEX
+  c.rgb *= gl_FrontFacing ? vLightFront : vLightBack;
 #endif
 #ifdef ARROW
   // v runs from the tail (0) to the tip (1); the part below the fill glows, the rest is a
@@ -108,7 +171,12 @@ void main() {
   vec4 full = vec4(uFillColor.rgb * tex.rgb * vColor.rgb, uFillColor.a * tex.a);
   c = mix(empty, full, filled);
 #endif
+#ifdef FOG_PIXEL
   c.rgb = mix(uFogColor, c.rgb, FogFactor(length(vEye)));
+#endif
+#ifdef FOG_VERTEX
+  c.rgb = mix(uFogColor, c.rgb, vFog);
+#endif
   fragColor = c;
 }
 )";
@@ -140,6 +208,27 @@ void main() {
   vec4 t = texture(uTex, vUv);
   // Font atlases keep coverage in red; everything else is a tinted colour texture.
   fragColor = vAlphaTex > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+// The scaled scene stretched over the whole target with bilinear filtering, as a linear blit
+// would: one triangle past the corners, no vertex buffer. A software driver blits through a
+// general path that costs several times this.
+constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = texture(uScene, vUv);
 }
 )";
 
@@ -205,7 +294,7 @@ struct MeshProgram {
   GLint fill = -1, fillColor = -1;
 
   void Build(bool gles, const std::string& defines, const std::string& label) {
-    id = BuildProgram(gles, kMeshVertex, kMeshFragment, defines, label);
+    id = BuildProgram(gles, kMeshVertex, kMeshFragment, defines + kMeshCommon, label);
     if (!id) return;
     modelView = glGetUniformLocation(id, "uModelView");
     proj = glGetUniformLocation(id, "uProj");
@@ -224,6 +313,46 @@ struct MeshProgram {
 };
 
 enum class ShaderKind { Lit, Unlit, Transparent, AimArrow };
+
+// Where a mesh shader does its lighting and fog.
+enum class Where : uint8_t { None, Pixel, Vertex };
+
+// One build of the mesh shaders (see the list above kMeshCommon).
+struct Variant {
+  Where light = Where::Pixel;
+  bool textureAtVertex = false;
+  Where fog = Where::Pixel;
+  bool arrow = false;
+
+  static constexpr int kCount = 3 * 2 * 3 * 2;
+  int Key() const {
+    return int(light) + 3 * (int(textureAtVertex) + 2 * (int(fog) + 3 * int(arrow)));
+  }
+  std::string Defines() const {
+    std::string d;
+    if (light == Where::Pixel) d += "#define LIGHT_PIXEL 1\n";
+    if (light == Where::Vertex) d += "#define LIGHT_VERTEX 1\n";
+    if (textureAtVertex) d += "#define TEX_VERTEX 1\n";
+    if (fog == Where::Pixel) d += "#define FOG_PIXEL 1\n";
+    if (fog == Where::Vertex) d += "#define FOG_VERTEX 1\n";
+    if (arrow) d += "#define ARROW 1\n";
+    return d;
+  }
+  std::string Label() const {
+    static const char* kWhere[] = {"none", "pixel", "vertex"};
+    return std::string(arrow ? "AimArrow" : "Mesh") + " (light " + kWhere[int(light)] +
+           ", texture " + (textureAtVertex ? "vertex" : "pixel") + ", fog " + kWhere[int(fog)] +
+           ")";
+  }
+};
+
+// Every part per pixel: the reference look, and the fallback when a cheaper build fails.
+Variant FullVariant(ShaderKind kind) {
+  Variant v;
+  v.light = kind == ShaderKind::Lit ? Where::Pixel : Where::None;
+  v.arrow = kind == ShaderKind::AimArrow;
+  return v;
+}
 
 ShaderKind KindOf(const std::string& shader) {
   if (shader == "Lit") return ShaderKind::Lit;
@@ -269,12 +398,17 @@ struct GlRenderer::Impl {
     int uploads = 0;
     uint64_t lastUsed = 0;
     std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, index count
-    Vec3 boundsCenter{0};
+    Vec3 boundsMin{0}, boundsMax{0}, boundsCenter{0};
+    // What the shader variant is picked by (see ChooseVariant).
+    bool flatNormals = true;    // each triangle's corners share one normal
+    bool uvPerTriangle = true;  // each triangle's corners share one texture coordinate
+    float longestEdge = 0;      // of any triangle, in the mesh's own units
   };
   struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
+    bool oneColour = false;  // every texel the same: reading it per vertex gives the same
   };
   struct DrawItem {
     GpuMesh* mesh;
@@ -285,21 +419,27 @@ struct GlRenderer::Impl {
     Mat4 model;
     float distance;  // eye distance to the mesh's centre, for sorting
     GLuint texture;
+    Variant variant;
   };
 
   bool gles = false;
   bool ok = false;
-  MeshProgram lit, unlit, arrow;
+  // Built on first use, by Variant::Key(); `tried` keeps a build that failed from being retried.
+  std::array<MeshProgram, Variant::kCount> programs;
+  std::array<bool, Variant::kCount> tried{};
   GLuint uiProgram = 0;
   GLint uiScreen = -1, uiTex = -1;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint whiteTexture = 0;
+  GpuTexture whiteEntry;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   uint64_t frame = 0;
   float scale = 1.f;
   // The smaller target the 3D scene is drawn into when the scale is below 1.
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // colour: a texture, depth: a buffer
+  GLuint stretchProgram = 0, stretchVao = 0;
+  GLint stretchScene = -1;
   int sceneWidth = 0, sceneHeight = 0;
   RenderStats stats;
   UiSource uiSource;
@@ -313,11 +453,16 @@ struct GlRenderer::Impl {
 
   Impl() {
     gles = !epoxy_is_desktop_gl();
-    lit.Build(gles, "#define LIT 1\n", "Lit");
-    unlit.Build(gles, "", "Unlit");
-    arrow.Build(gles, "#define ARROW 1\n", "AimArrow");
+    // The full per-pixel builds are the ones every draw can fall back on.
+    ok = true;
+    for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::AimArrow})
+      ok = Program(FullVariant(k)).id && ok;
     uiProgram = BuildProgram(gles, kUiVertex, kUiFragment, "", "UI");
-    ok = lit.id && unlit.id && arrow.id && uiProgram;
+    // Without it the scaled scene is blitted instead.
+    stretchProgram = BuildProgram(gles, kStretchVertex, kStretchFragment, "", "Stretch");
+    if (stretchProgram) stretchScene = glGetUniformLocation(stretchProgram, "uScene");
+    glGenVertexArrays(1, &stretchVao);
+    ok = ok && uiProgram;
     if (uiProgram) {
       uiScreen = glGetUniformLocation(uiProgram, "uScreen");
       uiTex = glGetUniformLocation(uiProgram, "uTex");
@@ -329,6 +474,8 @@ struct GlRenderer::Impl {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    whiteEntry.id = whiteTexture;
+    whiteEntry.oneColour = true;
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVbo);
@@ -353,13 +500,25 @@ struct GlRenderer::Impl {
     glDeleteTextures(1, &whiteTexture);
     if (sceneFbo) {
       glDeleteFramebuffers(1, &sceneFbo);
-      glDeleteRenderbuffers(1, &sceneColor);
+      glDeleteTextures(1, &sceneColor);
       glDeleteRenderbuffers(1, &sceneDepth);
     }
     glDeleteBuffers(1, &uiVbo);
     glDeleteVertexArrays(1, &uiVao);
-    for (GLuint p : {lit.id, unlit.id, arrow.id, uiProgram})
-      if (p) glDeleteProgram(p);
+    for (const MeshProgram& p : programs)
+      if (p.id) glDeleteProgram(p.id);
+    if (uiProgram) glDeleteProgram(uiProgram);
+    if (stretchProgram) glDeleteProgram(stretchProgram);
+    glDeleteVertexArrays(1, &stretchVao);
+  }
+
+  const MeshProgram& Program(const Variant& v) {
+    const int key = v.Key();
+    if (!tried[size_t(key)]) {
+      tried[size_t(key)] = true;
+      programs[size_t(key)].Build(gles, v.Defines(), v.Label());
+    }
+    return programs[size_t(key)];
   }
 
   static void FreeMesh(GpuMesh& m) {
@@ -426,6 +585,23 @@ struct GlRenderer::Impl {
       dropped = dropped || sub.size() % 3 != 0;
       g.submeshes.push_back({first, uint32_t(indexScratch.size()) - first});
     }
+    g.flatNormals = g.uvPerTriangle = true;
+    float longest2 = 0;
+    for (size_t i = 0; i < indexScratch.size(); i += 3) {
+      const GpuVertex& a = vertexScratch[indexScratch[i]];
+      const GpuVertex& b = vertexScratch[indexScratch[i + 1]];
+      const GpuVertex& c = vertexScratch[indexScratch[i + 2]];
+      auto same = [](const float* x, const float* y, int n) { return std::equal(x, x + n, y); };
+      g.flatNormals = g.flatNormals && same(a.normal, b.normal, 3) && same(a.normal, c.normal, 3);
+      g.uvPerTriangle = g.uvPerTriangle && same(a.uv, b.uv, 2) && same(a.uv, c.uv, 2);
+      auto dist2 = [](const float* x, const float* y) {
+        const float dx = x[0] - y[0], dy = x[1] - y[1], dz = x[2] - y[2];
+        return dx * dx + dy * dy + dz * dz;
+      };
+      longest2 = std::max({longest2, dist2(a.position, b.position), dist2(b.position, c.position),
+                           dist2(c.position, a.position)});
+    }
+    g.longestEdge = std::sqrt(longest2);
     if (dropped)
       Log::ErrorOnce("renderer-mesh-indices:" + mesh.name,
                      "renderer: mesh '" + mesh.name + "' has indices out of range; dropped them");
@@ -442,6 +618,8 @@ struct GlRenderer::Impl {
 
     Vec3 mn, mx;
     mesh.GetBounds(mn, mx);
+    g.boundsMin = mn;
+    g.boundsMax = mx;
     g.boundsCenter = (mn + mx) * 0.5f;
     g.version = mesh.version();
     ++g.uploads;
@@ -479,17 +657,23 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
   }
 
-  GLuint TextureFor(const Texture* tex) {
-    if (!tex) return whiteTexture;
+  GLuint TextureFor(const Texture* tex) { return TextureEntry(tex).id; }
+
+  const GpuTexture& TextureEntry(const Texture* tex) {
+    if (!tex) return whiteEntry;
     GpuTexture& g = textures[tex->uid()];
     g.lastUsed = frame;
-    if (g.id && g.version == tex->version()) return g.id;
+    if (g.id && g.version == tex->version()) return g;
     const size_t need = size_t(tex->width()) * size_t(tex->height()) * 4;
     if (tex->pixels().size() < need) {
       Log::ErrorOnce("renderer-texture-size:" + tex->name,
                      "renderer: texture '" + tex->name + "' holds fewer pixels than its size");
-      return g.id ? g.id : whiteTexture;
+      return g.id ? g : whiteEntry;
     }
+    g.oneColour = true;
+    const uint8_t* px = tex->pixels().data();
+    for (size_t i = 4; i < need && g.oneColour; i += 4)
+      g.oneColour = std::equal(px, px + 4, px + i);
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -511,7 +695,7 @@ struct GlRenderer::Impl {
     }
     g.version = tex->version();
     ++stats.textureUploads;
-    return g.id;
+    return g;
   }
 
   void Sweep() {
@@ -536,7 +720,54 @@ struct GlRenderer::Impl {
 
   // [SECTION] The scene pass
 
-  void Gather(Scene& scene, const Mat4& view, int cullingMask) {
+  // How much `m` can lengthen a vector at most: its longest column when the columns are
+  // square to each other (rotations and scales), else the Frobenius norm, a looser bound.
+  static float Stretch(const glm::mat3& m) {
+    const float a = glm::dot(m[0], m[0]), b = glm::dot(m[1], m[1]), c = glm::dot(m[2], m[2]);
+    const float eps = 1e-5f * (a + b + c);
+    const bool square = std::abs(glm::dot(m[0], m[1])) <= eps &&
+                        std::abs(glm::dot(m[0], m[2])) <= eps &&
+                        std::abs(glm::dot(m[1], m[2])) <= eps;
+    return std::sqrt(square ? std::max({a, b, c}) : a + b + c);
+  }
+
+  // The cheapest build that draws this as the full per-pixel one would, within rounding.
+  // `nearest` and `farthest` bound the mesh's distance from the eye; `edge` bounds the length
+  // of its triangles' edges seen from the eye.
+  Variant ChooseVariant(ShaderKind kind, const GpuMesh& mesh, const GpuTexture& tex,
+                        const RenderSettings& rs, float nearest, float farthest, float edge) const {
+    Variant v = FullVariant(kind);
+    if (!v.arrow) {
+      // Flat triangles: the normal, and so the light, is the same over each of them.
+      if (v.light == Where::Pixel && mesh.flatNormals) v.light = Where::Vertex;
+      v.textureAtVertex = tex.oneColour || mesh.uvPerTriangle;
+    }
+    v.fog = Where::None;
+    if (!rs.fog) return v;
+    // How fast the fog factor can change per metre of distance.
+    float slope = rs.fogDensity;
+    if (rs.fogMode == FogMode::Linear) {
+      if (farthest <= rs.fogStartDistance) return v;  // no fog reaches it: the factor is 1
+      if (nearest >= rs.fogEndDistance) {
+        v.fog = Where::Vertex;  // all fog: the factor is 0 everywhere
+        return v;
+      }
+      slope = 1.f / std::max(rs.fogEndDistance - rs.fogStartDistance, 1e-4f);
+    }
+    // Across a triangle with edges up to e at distance d or more, the distance the vertices
+    // interpolate strays from the true one by less than e^2 / (4 d): per vertex, when that
+    // moves the fog by under half a step of an 8-bit colour. Linear fog only starts where a
+    // vertex is past its start, and the triangle is then no nearer than the start less e.
+    float near = nearest;
+    if (rs.fogMode == FogMode::Linear) near = std::max(near, rs.fogStartDistance - edge);
+    const float kFogError = 0.5f / 255.f;
+    v.fog =
+        near > 0 && slope * edge * edge <= kFogError * 4.f * near ? Where::Vertex : Where::Pixel;
+    return v;
+  }
+
+  void Gather(Scene& scene, const Mat4& view, const Mat4& proj, int cullingMask,
+              const RenderSettings& rs) {
     for (auto& obj : scene.objects()) {
       GameObject& g = *obj;
       if (!g.activeInHierarchy() || (cullingMask & (1 << g.layer())) == 0) continue;
@@ -547,8 +778,38 @@ struct GlRenderer::Impl {
         if (!mesh || mesh->vertices.empty() || mesh->submeshes.empty()) continue;
         GpuMesh* gm = MeshFor(*mesh);
         Mat4 model = g.transform().localToWorldMatrix();
-        float distance = -(view * model * Vec4(gm->boundsCenter, 1)).z;
+        const Mat4 modelView = view * model;
+        float distance = -(modelView * Vec4(gm->boundsCenter, 1)).z;
+        // The bounding box's corners seen from the eye: the farthest one bounds the mesh's
+        // distance from above, the box around them from below.
+        // A box wholly beyond one side of the view is not drawn (its vertices would all be
+        // shaded and clipped away).
+        Vec3 lo(INFINITY), hi(-INFINITY);
+        float farthest = 0;
+        unsigned outside = 0x3f;  // the sides of the view every corner so far is beyond
+        for (int k = 0; k < 8; ++k) {
+          Vec3 c((k & 1) ? gm->boundsMax.x : gm->boundsMin.x,
+                 (k & 2) ? gm->boundsMax.y : gm->boundsMin.y,
+                 (k & 4) ? gm->boundsMax.z : gm->boundsMin.z);
+          Vec3 e = Vec3(modelView * Vec4(c, 1));
+          lo = glm::min(lo, e);
+          hi = glm::max(hi, e);
+          farthest = std::max(farthest, glm::length(e));
+          const Vec4 p = proj * Vec4(e, 1);
+          outside &= unsigned(p.x < -p.w) | unsigned(p.x > p.w) << 1 | unsigned(p.y < -p.w) << 2 |
+                     unsigned(p.y > p.w) << 3 | unsigned(p.z < -p.w) << 4 |
+                     unsigned(p.z > p.w) << 5;
+        }
         const auto& mats = r->drawMaterials();
+        if (outside) {
+          // Its textures still count as in use, so they are not freed and made again.
+          for (const auto& m : mats)
+            if (m) TextureEntry(m->mainTexture().get());
+          ++stats.culled;
+          continue;
+        }
+        const float nearest = glm::length(glm::max(glm::max(lo, -hi), Vec3(0)));
+        const float stretch = Stretch(glm::mat3(modelView));
         for (int s = 0; s < int(gm->submeshes.size()); ++s) {
           if (gm->submeshes[size_t(s)].second == 0) continue;
           // Extra submeshes reuse the last material, as designers expect from one slot.
@@ -559,21 +820,13 @@ struct GlRenderer::Impl {
           int queue = m->renderQueue;
           if (kind == ShaderKind::Transparent || kind == ShaderKind::AimArrow)
             queue = std::max(queue, kTransparentQueue);
-          DrawItem item{gm, s, m, kind, queue, model, distance, TextureFor(m->mainTexture().get())};
+          const GpuTexture& tex = TextureEntry(m->mainTexture().get());
+          Variant variant =
+              ChooseVariant(kind, *gm, tex, rs, nearest, farthest, gm->longestEdge * stretch);
+          DrawItem item{gm, s, m, kind, queue, model, distance, tex.id, variant};
           (queue >= kTransparentQueue ? transparent : opaque).push_back(item);
         }
       }
-    }
-  }
-
-  const MeshProgram& ProgramFor(ShaderKind k) const {
-    switch (k) {
-      case ShaderKind::Lit:
-        return lit;
-      case ShaderKind::AimArrow:
-        return arrow;
-      default:
-        return unlit;
     }
   }
 
@@ -611,10 +864,11 @@ struct GlRenderer::Impl {
     GLuint current = 0;
     const MeshProgram* p = nullptr;
     for (const DrawItem& it : items) {
-      const MeshProgram& want = ProgramFor(it.kind);
-      if (want.id != current) {
-        p = &want;
-        current = want.id;
+      const MeshProgram* want = &Program(it.variant);
+      if (!want->id) want = &Program(FullVariant(it.kind));
+      if (want->id != current) {
+        p = want;
+        current = want->id;
         glUseProgram(current);
         SetFrameUniforms(*p, proj, rs);
       }
@@ -646,17 +900,22 @@ struct GlRenderer::Impl {
   bool SceneTarget(int w, int h) {
     if (!sceneFbo) {
       glGenFramebuffers(1, &sceneFbo);
-      glGenRenderbuffers(1, &sceneColor);
+      glGenTextures(1, &sceneColor);
       glGenRenderbuffers(1, &sceneDepth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     if (w != sceneWidth || h != sceneHeight) {
-      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindTexture(GL_TEXTURE_2D, sceneColor);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
       glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
       glBindRenderbuffer(GL_RENDERBUFFER, 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
       sceneWidth = w;
       sceneHeight = h;
@@ -703,13 +962,14 @@ struct GlRenderer::Impl {
       Mat4 proj = cam->ProjectionMatrix(size.x / size.y);
       opaque.clear();
       transparent.clear();
-      Gather(active, view, cam->cullingMask);
-      Gather(persistent, view, cam->cullingMask);
-      // Opaque: fewest program switches, then near to far so the depth test rejects early.
+      Gather(active, view, proj, cam->cullingMask, rs);
+      Gather(persistent, view, proj, cam->cullingMask, rs);
+      // Opaque: near to far, so the depth test spares shading what is hidden (a software
+      // driver pays far more per pixel shaded than per program switch).
       std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.kind != b.kind) return a.kind < b.kind;
-        return a.distance < b.distance;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.variant.Key() < b.variant.Key();
       });
       DrawItems(opaque, view, proj, rs);
 
@@ -727,10 +987,24 @@ struct GlRenderer::Impl {
     }
     if (scaled) {
       // Stretched to the full size; the UI then goes on top at full resolution.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
-      glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      if (stretchProgram) {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(stretchProgram);
+        glUniform1i(stretchScene, 0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glBindVertexArray(stretchVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glEnable(GL_DEPTH_TEST);
+      } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      }
       stats.sceneWidth = sw;
       stats.sceneHeight = sh;
     } else {

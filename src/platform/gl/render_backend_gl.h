@@ -2,7 +2,7 @@
 //
 // What it draws, in order:
 //   1. clear to the main camera's background colour (the scene's sky colour without a camera)
-//   2. opaque renderers (queue < 3000), grouped by shader and texture
+//   2. opaque renderers (queue < 3000), by queue, then near to far
 //   3. transparent renderers ("Transparent", "AimArrow", queue >= 3000), back to front, blended
 //   4. the UI draw list, in screen pixels, blended, no depth
 //
@@ -34,6 +34,7 @@ namespace sk {
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
+  int culled = 0;  // renderers left out for lying wholly outside the view
   int uiQuads = 0;
   int meshUploads = 0;
   int textureUploads = 0;
