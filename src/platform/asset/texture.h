@@ -1,5 +1,5 @@
-// An RGBA8 image in memory. The renderer uploads it on first use and again after
-// MarkChanged.
+// An image in memory: RGBA8, or one byte a pixel for masks such as the glyph atlas. The
+// renderer uploads it on first use and again after MarkChanged.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +11,25 @@
 
 namespace sk {
 
+enum class PixelFormat {
+  Rgba8,  // four bytes a pixel: red, green, blue, alpha
+  R8,     // one byte a pixel, sampled as that value in all four channels (a quarter the memory)
+};
+
 class Texture {
  public:
-  Texture(int width, int height, Color fill = Color::White());
+  Texture(int width, int height, Color fill = Color::White(),
+          PixelFormat format = PixelFormat::Rgba8);
   int width() const { return width_; }
   int height() const { return height_; }
+  PixelFormat format() const { return format_; }
+  /// Bytes a pixel in `pixels()`: rows are `width() * bytesPerPixel()` bytes, top row first.
+  int bytesPerPixel() const { return format_ == PixelFormat::R8 ? 1 : 4; }
   std::vector<uint8_t>& pixels() { return pixels_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
+  /// An R8 texture keeps the colour's red.
   void SetPixel(int x, int y, Color c);
+  /// An R8 texture gives its value in all four channels, as the renderer samples it.
   Color GetPixel(int x, int y) const;
   /// Bumps the version so the renderer uploads the pixels again.
   void MarkChanged() { ++version_; }
@@ -30,6 +41,7 @@ class Texture {
 
  private:
   int width_, height_;
+  PixelFormat format_;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
   uint64_t uid_;
