@@ -150,7 +150,8 @@ AudioClipPtr Wave() {
 }  // namespace
 
 const std::vector<AudioClipPtr>& CrowdRecordings() {
-  static const std::vector<AudioClipPtr> clips = {Murmur(), Chant(), Applause(), Wave()};
+  static const std::vector<AudioClipPtr> clips = {synth::Packed(Murmur()), synth::Packed(Chant()),
+                                                  synth::Packed(Applause()), synth::Packed(Wave())};
   return clips;
 }
 

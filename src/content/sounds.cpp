@@ -336,44 +336,45 @@ bool IsSpokenLine(const AudioClip& clip) {
 }
 
 AudioClipPtr KickSound() {
-  static const AudioClipPtr c = MakeKick();
+  static const AudioClipPtr c = synth::Packed(MakeKick());
   return c;
 }
 AudioClipPtr PostSound() {
-  static const AudioClipPtr c = MakePost();
+  static const AudioClipPtr c = synth::Packed(MakePost());
   return c;
 }
 AudioClipPtr BoardSound() {
-  static const AudioClipPtr c = MakeBoard();
+  static const AudioClipPtr c = synth::Packed(MakeBoard());
   return c;
 }
 AudioClipPtr WhistleSound() {
   static const AudioClipPtr c =
-      Whistle("Whistle", {{0.0f, 0.18f}, {0.26f, 0.18f}, {0.52f, 0.7f}}, 41);
+      synth::Packed(Whistle("Whistle", {{0.0f, 0.18f}, {0.26f, 0.18f}, {0.52f, 0.7f}}, 41));
   return c;
 }
 AudioClipPtr PenaltyWhistleSound() {
-  static const AudioClipPtr c = Whistle("PenaltyWhistle", {{0.0f, 0.45f}}, 42);
+  static const AudioClipPtr c = synth::Packed(Whistle("PenaltyWhistle", {{0.0f, 0.45f}}, 42));
   return c;
 }
 AudioClipPtr StartSound() {
-  static const AudioClipPtr c = MakeStart();
+  static const AudioClipPtr c = synth::Packed(MakeStart());
   return c;
 }
 const std::vector<AudioClipPtr>& CrowdMurmurs() {
-  static const std::vector<AudioClipPtr> takes = {MakeMurmur(0), MakeMurmur(1), MakeMurmur(2)};
+  static const std::vector<AudioClipPtr> takes = {
+      synth::Packed(MakeMurmur(0)), synth::Packed(MakeMurmur(1)), synth::Packed(MakeMurmur(2))};
   return takes;
 }
 AudioClipPtr CheerSound() {
-  static const AudioClipPtr c = MakeCheer();
+  static const AudioClipPtr c = synth::Packed(MakeCheer());
   return c;
 }
 AudioClipPtr RoarSound() {
-  static const AudioClipPtr c = MakeRoar();
+  static const AudioClipPtr c = synth::Packed(MakeRoar());
   return c;
 }
 AudioClipPtr GroanSound() {
-  static const AudioClipPtr c = MakeGroan();
+  static const AudioClipPtr c = synth::Packed(MakeGroan());
   return c;
 }
 AudioClipPtr ButtonClickSound() {
@@ -386,7 +387,7 @@ AudioClipPtr ButtonClickSound() {
 }
 
 AudioClipPtr MusicLoop() {
-  static const AudioClipPtr c = MakeMusic();
+  static const AudioClipPtr c = synth::Packed(MakeMusic());
   return c;
 }
 
@@ -421,23 +422,23 @@ const MatchSounds& Sounds() {
 }
 
 AudioClipPtr NormalGoalLine() {
-  static const AudioClipPtr c = Spoken(kNormalGoal, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kNormalGoal, VoicesDirectory()));
   return c;
 }
 AudioClipPtr AwesomeGoalLine1() {
-  static const AudioClipPtr c = Spoken(kAwesome1, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kAwesome1, VoicesDirectory()));
   return c;
 }
 AudioClipPtr AwesomeGoalLine2() {
-  static const AudioClipPtr c = Spoken(kAwesome2, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kAwesome2, VoicesDirectory()));
   return c;
 }
 AudioClipPtr FirstPenaltyLine() {
-  static const AudioClipPtr c = Spoken(kFirstPenalty, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kFirstPenalty, VoicesDirectory()));
   return c;
 }
 AudioClipPtr PenaltyLine() {
-  static const AudioClipPtr c = Spoken(kPenalty, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kPenalty, VoicesDirectory()));
   return c;
 }
 

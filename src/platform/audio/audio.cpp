@@ -1,5 +1,7 @@
 #include "platform/audio/audio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/audio/audio_system.h"
@@ -12,6 +14,36 @@ AudioSystem* Audio() {
   return Engine::Exists() ? &Engine::Get().audio() : nullptr;
 }
 }  // namespace
+
+std::vector<float> AudioClip::Floats() const {
+  if (packed_.empty()) return samples;
+  std::vector<float> out(packed_.size());
+  for (size_t i = 0; i < packed_.size(); ++i) out[i] = Sample(i);
+  return out;
+}
+
+void AudioClip::Pack() {
+  if (samples.empty()) return;
+  // PCM read from a 16-bit file keeps its own steps, and so is packed without any loss.
+  constexpr float kPcmStep = 1.f / 32768.f;
+  bool pcm16 = true;
+  float peak = 0;
+  for (float v : samples) {
+    if (!std::isfinite(v)) v = 0;
+    peak = std::max(peak, std::fabs(v));
+    const float steps = v * 32768.f;
+    if (pcm16 && (steps != std::nearbyint(steps) || steps < -32768.f || steps > 32767.f))
+      pcm16 = false;
+  }
+  const float step = pcm16 ? kPcmStep : (peak > 0 ? peak / 32767.f : kPcmStep);
+  packed_.resize(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const float v = std::isfinite(samples[i]) ? samples[i] : 0.f;
+    packed_[i] = int16_t(std::clamp(std::lrint(v / step), -32768L, 32767L));
+  }
+  packedStep_ = step;
+  std::vector<float>().swap(samples);
+}
 
 void AudioSource::Play() {
   if (AudioSystem* a = Audio()) a->Play(*this);
