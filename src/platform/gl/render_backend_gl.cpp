@@ -183,6 +183,10 @@ GLuint BuildProgram(bool gles, const char* vertex, const char* fragment, const s
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  // Detached and deleted, the stages go at once: attached, the driver would keep each one's
+  // source and compiled form for as long as the program lives.
+  glDetachShader(p, vs);
+  glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint okFlag = 0;
