@@ -36,6 +36,7 @@
 #include "match/pitch.h"
 #include "platform/anim/animation.h"
 #include "platform/core/game_object.h"
+#include "platform/core/memory.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -593,11 +594,16 @@ MatchScene BuildMatchScene(Scene& scene) {
 
 std::vector<std::future<void>> MakeMatchContentInBackground() {
   std::vector<std::future<void>> work;
+  // Each worker's arena keeps the scratch of what it made until it is handed back.
   work.push_back(std::async(std::launch::async, [] {
     Sounds();
     CrowdRecordings();
+    memory::ReleaseFreeMemory();
   }));
-  work.push_back(std::async(std::launch::async, [] { AvatarSprites(); }));
+  work.push_back(std::async(std::launch::async, [] {
+    AvatarSprites();
+    memory::ReleaseFreeMemory();
+  }));
   return work;
 }
 

@@ -215,25 +215,27 @@ AudioClipPtr Make(const Song& song) {
 
 AudioClipPtr MenuMusic1() {
   // C  Am  F  G, bright and quick: 16 bars at 120 bpm, 32 s.
-  static const AudioClipPtr c = Make({"MenuMusic1",
-                                      120,
-                                      16,
-                                      {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
-                                      {36, 33, 29, 31},
-                                      11,
-                                      0.0f});
+  static const AudioClipPtr c =
+      synth::Packed(Make({"MenuMusic1",
+                          120,
+                          16,
+                          {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
+                          {36, 33, 29, 31},
+                          11,
+                          0.0f}));
   return c;
 }
 
 AudioClipPtr MenuMusic2() {
   // Am  F  C  G, an anthem with a swing: 16 bars at 104 bpm, about 37 s.
-  static const AudioClipPtr c = Make({"MenuMusic2",
-                                      104,
-                                      16,
-                                      {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}},
-                                      {33, 29, 36, 31},
-                                      23,
-                                      0.35f});
+  static const AudioClipPtr c =
+      synth::Packed(Make({"MenuMusic2",
+                          104,
+                          16,
+                          {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}},
+                          {33, 29, 36, 31},
+                          23,
+                          0.35f}));
   return c;
 }
 

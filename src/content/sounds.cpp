@@ -368,8 +368,10 @@ bool SoundsOnDemand() {
 
 AudioClipPtr MakeSound(const std::string& name, float seconds, int rate, AudioClipPtr (*make)()) {
   Recipes().push_back({name, seconds, rate, make});
-  if (!soundsOnDemand) return make();
-  return AudioClip::OnDemand(name, rate, synth::SilenceFrames(seconds, rate), make);
+  // Kept at 16 bits a sample either way: half the memory, the difference below hearing.
+  if (!soundsOnDemand) return synth::Packed(make());
+  return AudioClip::OnDemand(name, rate, synth::SilenceFrames(seconds, rate),
+                             [make] { return synth::Packed(make()); });
 }
 
 AudioClipPtr KickSound() {
@@ -463,23 +465,23 @@ const MatchSounds& Sounds() {
 }
 
 AudioClipPtr NormalGoalLine() {
-  static const AudioClipPtr c = Spoken(kNormalGoal, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kNormalGoal, VoicesDirectory()));
   return c;
 }
 AudioClipPtr AwesomeGoalLine1() {
-  static const AudioClipPtr c = Spoken(kAwesome1, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kAwesome1, VoicesDirectory()));
   return c;
 }
 AudioClipPtr AwesomeGoalLine2() {
-  static const AudioClipPtr c = Spoken(kAwesome2, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kAwesome2, VoicesDirectory()));
   return c;
 }
 AudioClipPtr FirstPenaltyLine() {
-  static const AudioClipPtr c = Spoken(kFirstPenalty, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kFirstPenalty, VoicesDirectory()));
   return c;
 }
 AudioClipPtr PenaltyLine() {
-  static const AudioClipPtr c = Spoken(kPenalty, VoicesDirectory());
+  static const AudioClipPtr c = synth::Packed(Spoken(kPenalty, VoicesDirectory()));
   return c;
 }
 

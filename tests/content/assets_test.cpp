@@ -423,18 +423,18 @@ TEST_F(AssetsTest, EverySoundIsMadeAudibleAndWithinRange) {
     EXPECT_LE(c.clip->length(), c.maxSeconds);
     float peak = 0;
     double energy = 0;
-    for (float s : c.clip->samples) {
+    for (float s : c.clip->Floats()) {
       ASSERT_TRUE(std::isfinite(s));
       peak = std::max(peak, std::fabs(s));
       energy += double(s) * double(s);
     }
     EXPECT_LE(peak, 1.f);
     EXPECT_GT(peak, 0.3f) << "loud enough to hear";
-    EXPECT_GT(energy / double(c.clip->samples.size()), 1e-4) << "not a click in silence";
+    EXPECT_GT(energy / double(c.clip->frameCount()), 1e-4) << "not a click in silence";
   }
   // Made once.
   EXPECT_EQ(KickSound().get(), KickSound().get());
-  EXPECT_NE(AwesomeGoalLine1()->samples, AwesomeGoalLine2()->samples);
+  EXPECT_NE(AwesomeGoalLine1()->Floats(), AwesomeGoalLine2()->Floats());
 }
 
 TEST_F(AssetsTest, EverySoundMadeOnDemandIsTheSoundMadeAtOnce) {
@@ -462,14 +462,14 @@ TEST_F(AssetsTest, CrowdTakesDifferAndLoopWithoutASeam) {
   const auto& takes = CrowdMurmurs();
   ASSERT_GE(takes.size(), 2u) << "the stands need two takes to alternate";
   for (size_t i = 0; i < takes.size(); ++i) {
-    const auto& s = takes[i]->samples;
+    const std::vector<float> s = takes[i]->Floats();
     ASSERT_GT(s.size(), 1000u);
     // Across the loop point the signal moves no more than it does between any neighbours.
     float biggestStep = 0;
     for (size_t k = 1; k < s.size(); ++k)
       biggestStep = std::max(biggestStep, std::fabs(s[k] - s[k - 1]));
     EXPECT_LE(std::fabs(s.front() - s.back()), biggestStep + 1e-6f) << i;
-    for (size_t j = i + 1; j < takes.size(); ++j) EXPECT_NE(takes[i]->samples, takes[j]->samples);
+    for (size_t j = i + 1; j < takes.size(); ++j) EXPECT_NE(takes[i]->Floats(), takes[j]->Floats());
   }
 }
 

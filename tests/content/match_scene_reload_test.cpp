@@ -97,7 +97,7 @@ void DigestTree(const Transform& t, const std::string& parent, Digest& out) {
     Add(h, im->sprite ? im->sprite->texture.get() : nullptr);
   for (const AudioSource* a : g.GetComponents<AudioSource>()) {
     h.Value(a->clip != nullptr);
-    if (a->clip) h.Array(a->clip->samples);
+    if (a->clip) h.Array(a->clip->Floats());
   }
   out[path] = h.h;
   for (const Transform* c : t.children()) DigestTree(*c, path, out);

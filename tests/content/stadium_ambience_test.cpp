@@ -94,7 +94,7 @@ TEST_F(StadiumAmbience, BoardsPlayShortAnimationsOfTheirOwn) {
 
 double Rms(const AudioClip& c, size_t from, size_t count) {
   double sum = 0;
-  for (size_t i = from; i < from + count; ++i) sum += double(c.samples[i]) * c.samples[i];
+  for (size_t i = from; i < from + count; ++i) sum += double(c.Sample(i)) * c.Sample(i);
   return std::sqrt(sum / double(count));
 }
 
@@ -115,14 +115,13 @@ TEST_F(StadiumAmbience, CrowdChainsDistinctRecordingsThatJoinWithoutASeam) {
     EXPECT_GE(c->length(), 4.f);
     EXPECT_LE(c->length(), 12.f);
     const size_t w = size_t(0.3f * float(c->sampleRate));
-    double head = Rms(*c, 0, w), tail = Rms(*c, c->samples.size() - w, w);
+    double head = Rms(*c, 0, w), tail = Rms(*c, c->frameCount() - w, w);
     if (edge < 0) edge = head;
     EXPECT_NEAR(head / edge, 1, 0.15);
     EXPECT_NEAR(tail / edge, 1, 0.15);
     // Something happens in between: the middle is not just the bed.
     double loudest = 0;
-    for (size_t i = w; i + w < c->samples.size(); i += w)
-      loudest = std::max(loudest, Rms(*c, i, w));
+    for (size_t i = w; i + w < c->frameCount(); i += w) loudest = std::max(loudest, Rms(*c, i, w));
     EXPECT_GT(loudest, 1.1 * edge);
   }
   EXPECT_EQ(names.size(), fx->fanSounds.size());

@@ -211,7 +211,7 @@ TEST(MenuMusic, BothTracksLastHalfAMinuteAndLoopWithoutAJump) {
   for (const AudioClipPtr& clip : {content::MenuMusic1(), content::MenuMusic2()}) {
     ASSERT_TRUE(clip);
     EXPECT_GE(clip->length(), 30.f) << clip->name;
-    const auto& s = clip->samples;
+    const std::vector<float> s = clip->Floats();
     // The step from the last sample to the first is no larger than the loudest steps inside.
     float biggest = 0;
     for (size_t i = 1; i < s.size(); ++i) biggest = std::max(biggest, std::fabs(s[i] - s[i - 1]));
@@ -221,7 +221,7 @@ TEST(MenuMusic, BothTracksLastHalfAMinuteAndLoopWithoutAJump) {
     EXPECT_GT(peak, 0.3f);
     EXPECT_LE(peak, 1.f);
   }
-  EXPECT_NE(content::MenuMusic1()->samples, content::MenuMusic2()->samples);
+  EXPECT_NE(content::MenuMusic1()->Floats(), content::MenuMusic2()->Floats());
 }
 
 }  // namespace

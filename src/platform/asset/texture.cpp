@@ -21,11 +21,18 @@ constexpr std::array<float, 256> kByteToFloat = [] {
 }();
 }  // namespace
 
-Texture::Texture(int width, int height, Color fill)
-    : width_(std::max(1, width)), height_(std::max(1, height)), uid_(gNextTextureUid++) {
+Texture::Texture(int width, int height, Color fill, PixelFormat format)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      format_(format),
+      uid_(gNextTextureUid++) {
   // One pixel converted, then copied: generated textures are made by the dozen at start-up.
   const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
   const size_t n = size_t(width_) * size_t(height_);
+  if (format_ == PixelFormat::R8) {
+    pixels_.assign(n, px[0]);
+    return;
+  }
   if (px[0] == px[1] && px[1] == px[2] && px[2] == px[3]) {
     pixels_.assign(n * 4, px[0]);
     return;
@@ -56,6 +63,10 @@ void Texture::MakePixels() const {
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (pending_) MakePixels();
+  if (format_ == PixelFormat::R8) {
+    pixels_[size_t(y) * size_t(width_) + size_t(x)] = ToByte(c.r);
+    return;
+  }
   size_t i = (size_t(y) * size_t(width_) + size_t(x)) * 4;
   pixels_[i] = ToByte(c.r);
   pixels_[i + 1] = ToByte(c.g);
@@ -67,6 +78,10 @@ Color Texture::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   if (pending_) MakePixels();
+  if (format_ == PixelFormat::R8) {
+    float v = kByteToFloat[pixels_[size_t(y) * size_t(width_) + size_t(x)]];
+    return {v, v, v, v};
+  }
   size_t i = (size_t(y) * size_t(width_) + size_t(x)) * 4;
   return {kByteToFloat[pixels_[i]], kByteToFloat[pixels_[i + 1]], kByteToFloat[pixels_[i + 2]],
           kByteToFloat[pixels_[i + 3]]};

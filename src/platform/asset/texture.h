@@ -1,5 +1,5 @@
-// An RGBA8 image in memory. The renderer uploads it on first use and again after
-// MarkChanged.
+// An image in memory: RGBA8, or one byte a pixel for masks such as the glyph atlas. The
+// renderer uploads it on first use and again after MarkChanged.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +13,25 @@
 
 namespace sk {
 
+enum class PixelFormat {
+  Rgba8,  // four bytes a pixel: red, green, blue, alpha
+  R8,     // one byte a pixel, sampled as that value in all four channels (a quarter the memory)
+};
+
 class Texture {
  public:
-  Texture(int width, int height, Color fill = Color::White());
-  /// A texture whose pixels (width * height * 4 bytes, zeroed) `paint` fills when first read,
-  /// for a run that never draws: its size and name are there at once. Reading is safe from
-  /// two threads.
+  Texture(int width, int height, Color fill = Color::White(),
+          PixelFormat format = PixelFormat::Rgba8);
+  /// An RGBA8 texture whose pixels (width * height * 4 bytes, zeroed) `paint` fills when first
+  /// read, for a run that never draws: its size and name are there at once. Reading is safe
+  /// from two threads.
   static std::shared_ptr<Texture> OnDemand(int width, int height,
                                            std::function<void(std::vector<uint8_t>&)> paint);
   int width() const { return width_; }
   int height() const { return height_; }
+  PixelFormat format() const { return format_; }
+  /// Bytes a pixel in `pixels()`: rows are `width() * bytesPerPixel()` bytes, top row first.
+  int bytesPerPixel() const { return format_ == PixelFormat::R8 ? 1 : 4; }
   std::vector<uint8_t>& pixels() {
     if (pending_) MakePixels();
     return pixels_;
@@ -31,7 +40,9 @@ class Texture {
     if (pending_) MakePixels();
     return pixels_;
   }
+  /// An R8 texture keeps the colour's red.
   void SetPixel(int x, int y, Color c);
+  /// An R8 texture gives its value in all four channels, as the renderer samples it.
   Color GetPixel(int x, int y) const;
   /// Bumps the version so the renderer uploads the pixels again.
   void MarkChanged() { ++version_; }
@@ -51,6 +62,7 @@ class Texture {
   void MakePixels() const;
 
   int width_, height_;
+  PixelFormat format_ = PixelFormat::Rgba8;
   mutable std::vector<uint8_t> pixels_;
   std::unique_ptr<Pending> pending_;
   uint64_t version_ = 1;

@@ -1,5 +1,7 @@
 #include "platform/audio/audio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -33,6 +35,8 @@ AudioClip& AudioClip::operator=(const AudioClip& other) {
   name = other.name;
   sampleRate = other.sampleRate;
   samples = other.samples;
+  packed_ = other.packed_;
+  packedStep_ = other.packedStep_;
   onDemand_ = false;
   pendingFrames_ = 0;
   pending_.reset();
@@ -45,6 +49,8 @@ AudioClip& AudioClip::operator=(AudioClip&& other) {
   name = std::move(other.name);
   sampleRate = other.sampleRate;
   samples = std::move(other.samples);
+  packed_ = std::move(other.packed_);
+  packedStep_ = other.packedStep_;
   onDemand_ = false;
   pendingFrames_ = 0;
   pending_.reset();
@@ -57,11 +63,19 @@ void AudioClip::MakeSamples() const {
     AudioClipPtr made = pending_->maker ? pending_->maker() : nullptr;
     // Clips are made once and only read after; this one is made late, but only here.
     auto& self = const_cast<AudioClip&>(*this);
-    if (made) self.samples = std::move(made->samples);
-    if (self.samples.size() != pendingFrames_) {
-      Log::Error("audio: clip '" + name + "' was made with " + std::to_string(self.samples.size()) +
+    if (made) {
+      self.samples = std::move(made->samples);
+      self.packed_ = std::move(made->packed_);
+      self.packedStep_ = made->packedStep_;
+    }
+    const size_t got = self.packed_.empty() ? self.samples.size() : self.packed_.size();
+    if (got != pendingFrames_) {
+      Log::Error("audio: clip '" + name + "' was made with " + std::to_string(got) +
                  " samples instead of " + std::to_string(pendingFrames_));
-      self.samples.resize(pendingFrames_, 0.f);
+      if (self.packed_.empty())
+        self.samples.resize(pendingFrames_, 0.f);
+      else
+        self.packed_.resize(pendingFrames_, 0);
     }
     pending_->maker = nullptr;
   });
@@ -72,6 +86,38 @@ AudioSystem* Audio() {
   return Engine::Exists() ? &Engine::Get().audio() : nullptr;
 }
 }  // namespace
+
+std::vector<float> AudioClip::Floats() const {
+  MakeSamples();
+  if (packed_.empty()) return samples;
+  std::vector<float> out(packed_.size());
+  for (size_t i = 0; i < packed_.size(); ++i) out[i] = Sample(i);
+  return out;
+}
+
+void AudioClip::Pack() {
+  MakeSamples();
+  if (samples.empty()) return;
+  // PCM read from a 16-bit file keeps its own steps, and so is packed without any loss.
+  constexpr float kPcmStep = 1.f / 32768.f;
+  bool pcm16 = true;
+  float peak = 0;
+  for (float v : samples) {
+    if (!std::isfinite(v)) v = 0;
+    peak = std::max(peak, std::fabs(v));
+    const float steps = v * 32768.f;
+    if (pcm16 && (steps != std::nearbyint(steps) || steps < -32768.f || steps > 32767.f))
+      pcm16 = false;
+  }
+  const float step = pcm16 ? kPcmStep : (peak > 0 ? peak / 32767.f : kPcmStep);
+  packed_.resize(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const float v = std::isfinite(samples[i]) ? samples[i] : 0.f;
+    packed_[i] = int16_t(std::clamp(std::lrint(v / step), -32768L, 32767L));
+  }
+  packedStep_ = step;
+  std::vector<float>().swap(samples);
+}
 
 void AudioSource::Play() {
   if (AudioSystem* a = Audio()) a->Play(*this);

@@ -1,6 +1,7 @@
 // Sound clips (PCM made in code) and the sources that play them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -11,11 +12,15 @@
 
 namespace sk {
 
-/// Made once and then only read: the mixer reads the samples of a playing clip from SDL's
-/// audio thread, so a clip is not edited while it plays (make a new one instead).
 class AudioClip;
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
+/// Made once and then only read: the mixer reads the samples of a playing clip from SDL's
+/// audio thread, so a clip is not edited while it plays (make a new one instead).
+///
+/// A clip is made in `samples` (floats) and may then be packed to 16 bits a sample, half the
+/// memory: the game's long music and crowd clips are kept that way. Readers that take either
+/// form use frameCount() and Sample().
 class AudioClip {
  public:
   AudioClip() = default;
@@ -27,22 +32,40 @@ class AudioClip {
 
   std::string name;
   int sampleRate = 44100;
-  /// Mono, -1..1. Empty in a clip made on demand until MakeSamples() has run.
+  /// Mono, -1..1. Empty once packed, and in a clip made on demand until MakeSamples() has run.
   std::vector<float> samples;
 
   /// A clip whose `frames` samples at `rate` are made by `make` only when first needed (the
   /// mixer plays it, or MakeSamples is called), for a run that is never heard: its name,
   /// rate, frameCount() and length() are known at once. `make` returns the clip as the eager
-  /// path would make it.
+  /// path would make it, packed or not.
   static AudioClipPtr OnDemand(std::string name, int rate, size_t frames,
                                std::function<AudioClipPtr()> make);
-  /// The samples there are, or for a clip made on demand and not made yet, the count it will
-  /// have.
-  size_t frameCount() const { return onDemand_ ? pendingFrames_ : samples.size(); }
+  /// The samples there are, in either form, or for a clip made on demand and not made yet, the
+  /// count it will have.
+  size_t frameCount() const {
+    return onDemand_ ? pendingFrames_ : packed_.empty() ? samples.size() : packed_.size();
+  }
   float length() const { return frameCount() == 0 ? 0.f : float(frameCount()) / float(sampleRate); }
   /// Makes the samples of a clip made on demand, once; nothing for any other clip. Safe to
   /// call from the mixer's thread and the game's at once.
   void MakeSamples() const;
+
+  /// Sample `i` (< frameCount()), from whichever form the clip is in; a clip made on demand
+  /// has been made (MakeSamples).
+  float Sample(size_t i) const {
+    return packed_.empty() ? samples[i] : float(packed_[i]) * packedStep_;
+  }
+  /// Every sample as a float, in either form (made first).
+  std::vector<float> Floats() const;
+
+  /// Moves `samples` into 16-bit steps of the clip's own peak / 32767 (exactly, for samples
+  /// that came from 16-bit PCM). What is lost is below -90 dB of the clip's peak.
+  void Pack();
+  bool packed() const { return !packed_.empty(); }
+  const std::vector<int16_t>& packedSamples() const { return packed_; }
+  /// What one step of packedSamples() is worth.
+  float packedStep() const { return packedStep_; }
 
  private:
   struct Pending {
@@ -52,6 +75,8 @@ class AudioClip {
   bool onDemand_ = false;
   size_t pendingFrames_ = 0;
   std::unique_ptr<Pending> pending_;
+  std::vector<int16_t> packed_;
+  float packedStep_ = 0;
 };
 
 class AudioSource : public Component {

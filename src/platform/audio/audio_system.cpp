@@ -272,6 +272,36 @@ void AudioSystem::Update(float dt) {
 
 // [SECTION] Mixer (audio thread, or tests)
 
+namespace {
+
+// Adds `frames` of a playing voice's clip (`pcm`, each sample worth `step`) into `out`,
+// ramping the gain from g0 to g1. Returns false once a voice that does not loop has ended.
+template <class T>
+bool MixSamples(const T* pcm, size_t count, float step, double& cursor, double advance, bool loop,
+                float g0, float g1, float* out, int frames) {
+  const double n = double(count);
+  // Gain changes ramp across the buffer, so mute, volume and stop never click.
+  const float dg = (g1 - g0) / float(frames);
+  for (int i = 0; i < frames; ++i) {
+    size_t k = size_t(cursor);
+    float frac = float(cursor - double(k));
+    size_t k1 = k + 1 < count ? k + 1 : (loop ? 0 : k);
+    const float a = float(pcm[k]) * step, b = float(pcm[k1]) * step;
+    float sample = a + (b - a) * frac;
+    float g = g0 + dg * float(i + 1);
+    out[2 * i] += sample * g;
+    out[2 * i + 1] += sample * g;
+    cursor += advance;
+    if (cursor >= n) {
+      if (!loop) return false;
+      cursor = std::fmod(cursor, n);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void AudioSystem::Mix(float* out, int frames) {
   if (frames <= 0) return;
   std::fill(out, out + size_t(frames) * kOutputChannels, 0.f);
@@ -279,9 +309,10 @@ void AudioSystem::Mix(float* out, int frames) {
   for (Voice& v : voices_) {
     if (v.mixerDone || !v.clip) continue;
     v.clip->MakeSamples();
-    const std::vector<float>& pcm = v.clip->samples;
-    const double n = double(pcm.size());
-    if (pcm.empty()) {
+    const AudioClip& clip = *v.clip;
+    const size_t count = clip.frameCount();
+    const double n = double(count);
+    if (count == 0) {
       v.mixerDone = true;
       continue;
     }
@@ -299,25 +330,12 @@ void AudioSystem::Mix(float* out, int frames) {
       }
       continue;
     }
-    // Gain changes ramp across the buffer, so mute, volume and stop never click.
-    const float dg = (g1 - g0) / float(frames);
-    for (int i = 0; i < frames; ++i) {
-      size_t k = size_t(v.cursor);
-      float frac = float(v.cursor - double(k));
-      size_t k1 = k + 1 < pcm.size() ? k + 1 : (v.loop ? 0 : k);
-      float sample = pcm[k] + (pcm[k1] - pcm[k]) * frac;
-      float g = g0 + dg * float(i + 1);
-      out[2 * i] += sample * g;
-      out[2 * i + 1] += sample * g;
-      v.cursor += double(v.step);
-      if (v.cursor >= n) {
-        if (!v.loop) {
-          v.mixerDone = true;
-          break;
-        }
-        v.cursor = std::fmod(v.cursor, n);
-      }
-    }
+    const bool going = clip.packed()
+                           ? MixSamples(clip.packedSamples().data(), count, clip.packedStep(),
+                                        v.cursor, double(v.step), v.loop, g0, g1, out, frames)
+                           : MixSamples(clip.samples.data(), count, 1.f, v.cursor, double(v.step),
+                                        v.loop, g0, g1, out, frames);
+    if (!going) v.mixerDone = true;
     v.mixGain = g1;
     if (v.stopped && g1 == 0) v.mixerDone = true;
   }

@@ -289,22 +289,25 @@ void AddPartial(AudioClip& clip, float hz, float amplitude, float decaySeconds,
 void AddClip(AudioClip& clip, const AudioClip& from, float gain, float startSeconds) {
   const int rate = RateOf(clip);
   const int rateB = RateOf(from);
+  from.MakeSamples();
+  const size_t fromCount = from.frameCount();  // `from` may be packed
   if (rate == rateB) {
     const size_t at = StartIndex(startSeconds, rate);
-    for (size_t i = 0; i < from.samples.size() && at + i < clip.samples.size(); ++i)
-      clip.samples[at + i] += gain * from.samples[i];
+    for (size_t i = 0; i < fromCount && at + i < clip.samples.size(); ++i)
+      clip.samples[at + i] += gain * from.Sample(i);
     return;
   }
   const double offset = std::isfinite(startSeconds) ? std::max(0.f, startSeconds) : 0.0;
-  for (size_t i = 0; i < clip.samples.size() && !from.samples.empty(); ++i) {
+  for (size_t i = 0; i < clip.samples.size() && fromCount > 0; ++i) {
     double t = double(i) / rate - offset;
     if (t < 0) continue;
     double pos = t * rateB;
     size_t k = size_t(pos);
-    if (k >= from.samples.size()) break;
-    size_t k1 = std::min(k + 1, from.samples.size() - 1);
+    if (k >= fromCount) break;
+    size_t k1 = std::min(k + 1, fromCount - 1);
     float frac = float(pos - double(k));
-    clip.samples[i] += gain * (from.samples[k] + (from.samples[k1] - from.samples[k]) * frac);
+    const float s0 = from.Sample(k), s1 = from.Sample(k1);
+    clip.samples[i] += gain * (s0 + (s1 - s0) * frac);
   }
 }
 
@@ -312,17 +315,18 @@ AudioClipPtr Mix(std::string name, const AudioClip& a, const AudioClip& b, float
                  float offsetSecondsB) {
   const int rate = RateOf(a);
   const int rateB = RateOf(b);
-  size_t n = a.samples.size();
-  if (!b.samples.empty()) {
+  a.MakeSamples();
+  size_t n = a.frameCount();
+  if (b.frameCount() > 0) {
     if (rate == rateB) {
-      n = std::max(n, StartIndex(offsetSecondsB, rate) + b.samples.size());
+      n = std::max(n, StartIndex(offsetSecondsB, rate) + b.frameCount());
     } else {
       const double offset = std::isfinite(offsetSecondsB) ? std::max(0.f, offsetSecondsB) : 0.0;
-      n = std::max(n, size_t(std::ceil((offset + double(b.samples.size()) / rateB) * rate)));
+      n = std::max(n, size_t(std::ceil((offset + double(b.frameCount()) / rateB) * rate)));
     }
   }
   auto clip = NewClip(std::move(name), n, rate);
-  std::copy(a.samples.begin(), a.samples.end(), clip->samples.begin());
+  for (size_t i = 0; i < a.frameCount(); ++i) clip->samples[i] = a.Sample(i);
   AddClip(*clip, b, gainB, offsetSecondsB);
   Clamp(*clip);
   return clip;
@@ -381,6 +385,11 @@ AudioClipPtr LoadWavMemory(std::span<const uint8_t> bytes, std::string name) {
     return nullptr;
   }
   return ReadWav(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), name, name);
+}
+
+AudioClipPtr Packed(AudioClipPtr clip) {
+  if (clip) clip->Pack();
+  return clip;
 }
 
 }  // namespace sk::synth

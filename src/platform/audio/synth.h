@@ -71,6 +71,8 @@ AudioClipPtr Mix(std::string name, const AudioClip& a, const AudioClip& b, float
 AudioClipPtr LoadWav(const std::string& path, std::string name = {});
 /// The same for a WAV held in memory (a file embedded in the binary).
 AudioClipPtr LoadWavMemory(std::span<const uint8_t> bytes, std::string name);
+/// `clip` packed to 16 bits a sample (AudioClip::Pack), for a finished clip kept all run.
+AudioClipPtr Packed(AudioClipPtr clip);
 
 // Building a sound in place: each adds into `clip`, starting `startSeconds` in, and whatever
 // would run past the clip's end is cut off. Nothing is clamped until the caller says so.

@@ -200,6 +200,9 @@ void Engine::LoadSceneNow(const std::string& name) {
   EndBuild(nullptr);
   auto listeners = scenes_.loadedListeners_;
   for (auto& [id, fn] : listeners) fn(name);
+  // The old scene and the builder's scratch are freed; the new scene's first frame (its
+  // uploads) frees more. The end of that frame gives it all back.
+  releaseMemory_ = true;
 }
 
 // [SECTION] Routines

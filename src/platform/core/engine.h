@@ -150,6 +150,7 @@ class Engine {
 
   std::vector<Behaviour*> behaviours_;
   bool behavioursDirty_ = false;
+  bool releaseMemory_ = false;  // a scene was loaded: hand its scratch back after the frame
   int buildDepth_ = 0;
   double fixedAccumulator_ = 0;
 

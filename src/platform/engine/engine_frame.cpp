@@ -13,6 +13,7 @@
 #include "platform/core/app_state.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
+#include "platform/core/memory.h"
 #include "platform/core/tween.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_backend.h"
@@ -148,6 +149,11 @@ void Engine::Frame(float dt) {
 
   // 9. Render.
   if (renderer_) RenderScenes(*renderer_);
+
+  if (releaseMemory_) {
+    releaseMemory_ = false;
+    memory::ReleaseFreeMemory();
+  }
 }
 
 void Engine::RenderScenes(RenderBackend& backend) {

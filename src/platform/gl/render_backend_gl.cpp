@@ -272,6 +272,10 @@ GLuint BuildProgram(bool gles, const char* vertex, const char* fragment, const s
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  // Detached and deleted, the stages go at once: attached, the driver would keep each one's
+  // source and compiled form for as long as the program lives.
+  glDetachShader(p, vs);
+  glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint okFlag = 0;
@@ -627,28 +631,33 @@ struct GlRenderer::Impl {
   }
 
   // Uploads levels 1.. of a texture whose level 0 is bound: each the 2 x 2 box average of the
-  // one above (a last odd row or column folds into its neighbour), down to 1 x 1.
-  void UploadMipChain(int w, int h, const uint8_t* level0) {
+  // one above (a last odd row or column folds into its neighbour), down to 1 x 1. `channels`
+  // bytes a pixel, each averaged on its own.
+  void UploadMipChain(int w, int h, int channels, GLenum internalFormat, GLenum format,
+                      const uint8_t* level0) {
     const uint8_t* src = level0;
+    const size_t bpp = size_t(channels);
     std::vector<uint8_t> a, b;
     int level = 0;
     while (w > 1 || h > 1) {
       const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-      b.resize(size_t(nw) * size_t(nh) * 4);
+      b.resize(size_t(nw) * size_t(nh) * bpp);
       for (int y = 0; y < nh; ++y) {
         const int y0 = std::min(h - 1, 2 * y), y1 = std::min(h - 1, 2 * y + 1);
         for (int x = 0; x < nw; ++x) {
           const int x0 = std::min(w - 1, 2 * x), x1 = std::min(w - 1, 2 * x + 1);
-          const uint8_t* p00 = src + (size_t(y0) * size_t(w) + size_t(x0)) * 4;
-          const uint8_t* p01 = src + (size_t(y0) * size_t(w) + size_t(x1)) * 4;
-          const uint8_t* p10 = src + (size_t(y1) * size_t(w) + size_t(x0)) * 4;
-          const uint8_t* p11 = src + (size_t(y1) * size_t(w) + size_t(x1)) * 4;
-          uint8_t* d = &b[(size_t(y) * size_t(nw) + size_t(x)) * 4];
-          for (int c = 0; c < 4; ++c) d[c] = uint8_t((p00[c] + p01[c] + p10[c] + p11[c] + 2) / 4);
+          const uint8_t* p00 = src + (size_t(y0) * size_t(w) + size_t(x0)) * bpp;
+          const uint8_t* p01 = src + (size_t(y0) * size_t(w) + size_t(x1)) * bpp;
+          const uint8_t* p10 = src + (size_t(y1) * size_t(w) + size_t(x0)) * bpp;
+          const uint8_t* p11 = src + (size_t(y1) * size_t(w) + size_t(x1)) * bpp;
+          uint8_t* d = &b[(size_t(y) * size_t(nw) + size_t(x)) * bpp];
+          for (size_t c = 0; c < bpp; ++c)
+            d[c] = uint8_t((p00[c] + p01[c] + p10[c] + p11[c] + 2) / 4);
         }
       }
       ++level;
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.data());
+      glTexImage2D(GL_TEXTURE_2D, level, GLint(internalFormat), nw, nh, 0, format, GL_UNSIGNED_BYTE,
+                   b.data());
       a.swap(b);
       src = a.data();
       w = nw;
@@ -664,7 +673,8 @@ struct GlRenderer::Impl {
     GpuTexture& g = textures[tex->uid()];
     g.lastUsed = frame;
     if (g.id && g.version == tex->version()) return g;
-    const size_t need = size_t(tex->width()) * size_t(tex->height()) * 4;
+    const int bpp = tex->bytesPerPixel();
+    const size_t need = size_t(tex->width()) * size_t(tex->height()) * size_t(bpp);
     if (tex->pixels().size() < need) {
       Log::ErrorOnce("renderer-texture-size:" + tex->name,
                      "renderer: texture '" + tex->name + "' holds fewer pixels than its size");
@@ -672,13 +682,20 @@ struct GlRenderer::Impl {
     }
     g.oneColour = true;
     const uint8_t* px = tex->pixels().data();
-    for (size_t i = 4; i < need && g.oneColour; i += 4)
-      g.oneColour = std::equal(px, px + 4, px + i);
+    for (size_t i = size_t(bpp); i < need && g.oneColour; i += size_t(bpp))
+      g.oneColour = std::equal(px, px + bpp, px + i);
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA,
+    // A one-byte texture is stored as one byte by the driver too, and read as that value in
+    // every channel, as if its four bytes were equal.
+    const bool r8 = tex->format() == PixelFormat::R8;
+    const GLenum internalFormat = r8 ? GL_R8 : GL_RGBA8, format = r8 ? GL_RED : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), tex->width(), tex->height(), 0, format,
                  GL_UNSIGNED_BYTE, tex->pixels().data());
+    const GLint red[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    const GLint same[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, r8 ? red : same);
     GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -689,7 +706,8 @@ struct GlRenderer::Impl {
       // Mipmaps keep a striped pitch from shimmering into moiré towards the far end. They are
       // made here rather than by glGenerateMipmap: a software driver compiles a blit shader
       // for that on the first texture, which cost the first frame most of its time.
-      UploadMipChain(tex->width(), tex->height(), tex->pixels().data());
+      UploadMipChain(tex->width(), tex->height(), bpp, internalFormat, format,
+                     tex->pixels().data());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }

@@ -86,8 +86,18 @@ class SoftRigidWorld : public btSoftRigidDynamicsWorld {
   void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
 };
 
+/// Bullet's pools of contact manifolds and collision algorithms, made (and touched) whole when
+/// the world is: its default of 4096 of each is 4 MB for a pitch that keeps a few dozen pairs.
+/// Past a pool's end Bullet allocates from the heap, so a busier scene still works.
+inline btDefaultCollisionConstructionInfo PooledCollisionInfo() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 struct PhysicsWorld::State {
-  btSoftBodyRigidBodyCollisionConfiguration config;
+  btSoftBodyRigidBodyCollisionConfiguration config{PooledCollisionInfo()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

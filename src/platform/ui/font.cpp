@@ -143,7 +143,8 @@ std::string Font::FindSystemFont(std::string_view family, bool bold) {
 }
 
 Font::Font(const std::string& path, float pixelSize) : path_(path), pixelSize_(pixelSize) {
-  atlas_ = std::make_shared<Texture>(kAtlasWidth, kAtlasWidth, Color::Clear());
+  // Coverage only, one byte a pixel: the renderer samples it in all four channels.
+  atlas_ = std::make_shared<Texture>(kAtlasWidth, kAtlasWidth, Color::Clear(), PixelFormat::R8);
   atlas_->name = "font atlas";
   atlas_->repeat = false;
   MakeBox();
@@ -213,7 +214,8 @@ bool Font::Allocate(int w, int h, int& x, int& y) {
 void Font::Grow() {
   // Double the height; the old rows keep their pixels, so only the v coordinates change.
   int oldH = atlas_->height();
-  auto bigger = std::make_shared<Texture>(atlas_->width(), oldH * 2, Color::Clear());
+  auto bigger =
+      std::make_shared<Texture>(atlas_->width(), oldH * 2, Color::Clear(), atlas_->format());
   std::copy(atlas_->pixels().begin(), atlas_->pixels().end(), bigger->pixels().begin());
   bigger->name = atlas_->name;
   bigger->repeat = false;
@@ -265,15 +267,10 @@ bool Font::Rasterise(char32_t, int glyphIndex, Glyph& out) {
   std::vector<unsigned char> bitmap(size_t(w) * size_t(h));
   stbtt_MakeGlyphBitmap(&info, bitmap.data(), w, h, w, s, s, glyphIndex);
   std::vector<uint8_t>& px = atlas_->pixels();
-  const size_t stride = size_t(atlas_->width()) * 4;
-  for (int j = 0; j < h; ++j) {
-    for (int i = 0; i < w; ++i) {
-      uint8_t c = bitmap[size_t(j) * size_t(w) + size_t(i)];
-      size_t at = size_t(ay + j) * stride + size_t(ax + i) * 4;
-      // Coverage in every channel: red is what the UI shader reads, alpha suits plain blending.
-      px[at] = px[at + 1] = px[at + 2] = px[at + 3] = c;
-    }
-  }
+  const size_t stride = size_t(atlas_->width());
+  for (int j = 0; j < h; ++j)
+    std::copy_n(&bitmap[size_t(j) * size_t(w)], size_t(w),
+                &px[size_t(ay + j) * stride + size_t(ax)]);
   float aw = float(atlas_->width()), ah = float(atlas_->height());
   out.uv = {float(ax) / aw, float(ay) / ah, float(w) / aw, float(h) / ah};
   out.size = {float(w), float(h)};

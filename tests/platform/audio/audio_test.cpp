@@ -295,6 +295,71 @@ TEST_F(AudioTest, AClipMadeOnDemandIsMadeOnceWhenMixedOrCopiedAndKeepsItsLength)
   for (const std::string& l : Log::All())
     said += l.find("'Wrong' was made with 44100 samples instead of 100") != std::string::npos;
   EXPECT_EQ(said, 1);
+
+  // A maker may hand over its clip packed: the clip made on demand takes that form.
+  auto packedLater = AudioClip::OnDemand("PackedLater", 44100, 22050, [] {
+    auto c = Level("p", 0.5f, 0.25f);
+    c->Pack();
+    return c;
+  });
+  EXPECT_EQ(packedLater->frameCount(), 22050u);
+  packedLater->MakeSamples();
+  EXPECT_TRUE(packedLater->packed());
+  EXPECT_EQ(packedLater->frameCount(), 22050u);
+  EXPECT_NEAR(packedLater->Sample(100), 0.25f, 1e-4f);
+}
+
+// Long clips are kept at 16 bits a sample. What the mixer makes of one differs from its float
+// original by no more than a step of the packing, at the clip's own rate and at a pitch.
+TEST_F(AudioTest, PackedClipsMixAsTheirFloatsDo) {
+  auto floats = std::make_shared<AudioClip>();
+  floats->name = "tune";
+  floats->sampleRate = 22050;
+  for (int i = 0; i < 22050; ++i)
+    floats->samples.push_back(0.6f * std::sin(float(i) * 0.031f) +
+                              0.1f * std::sin(float(i) * 1.7f));
+  auto packed = std::make_shared<AudioClip>(*floats);
+  packed->Pack();
+  ASSERT_TRUE(packed->packed());
+  EXPECT_TRUE(packed->samples.empty()) << "the floats are freed";
+  ASSERT_EQ(packed->frameCount(), floats->samples.size());
+  EXPECT_EQ(packed->packedSamples().size(), floats->samples.size());
+  EXPECT_FLOAT_EQ(packed->length(), floats->length());
+  float peak = 0;
+  for (float v : floats->samples) peak = std::max(peak, std::fabs(v));
+  const float step = peak / 32767.f;
+  for (size_t i = 0; i < floats->samples.size(); i += 97)
+    ASSERT_NEAR(packed->Sample(i), floats->samples[i], step * 0.51f) << i;
+
+  for (float pitch : {1.f, 1.3f}) {
+    SCOPED_TRACE(pitch);
+    std::vector<float> heard[2];
+    int k = 0;
+    for (const AudioClipPtr& clip : {floats, packed}) {
+      AudioSource& s = Source("Tune", clip);
+      s.pitch = pitch;
+      s.Play();
+      heard[k].resize(2 * 2048);
+      audio.Mix(heard[k].data(), 2048);
+      s.Stop();  // and faded out before the next one starts
+      std::vector<float> fade(2 * 512);
+      audio.Mix(fade.data(), 512);
+      engine.Frame(kDt);
+      ++k;
+    }
+    float worst = 0;
+    for (size_t i = 0; i < heard[0].size(); ++i)
+      worst = std::max(worst, std::fabs(heard[0][i] - heard[1][i]));
+    EXPECT_LE(worst, step);
+    EXPECT_GT(*std::max_element(heard[1].begin(), heard[1].end()), 0.3f) << "it sounds";
+  }
+
+  // Samples read from 16-bit PCM keep their exact values.
+  AudioClip pcm;
+  for (int v : {0, 1, -1, 16384, -32768, 32767}) pcm.samples.push_back(float(v) / 32768.f);
+  const std::vector<float> before = pcm.samples;
+  pcm.Pack();
+  EXPECT_EQ(pcm.Floats(), before);
 }
 
 TEST(AudioDeviceTest, EngineRunsWithOrWithoutADevice) {

@@ -369,6 +369,36 @@ TEST_P(RenderTest, UiQuadsDrawOverTheSceneWithFontCoverage) {
   EXPECT_EQ(renderer->stats().uiQuads, 2);
 }
 
+TEST_P(RenderTest, OneByteTexturesSampleTheirValueInEveryChannel) {
+  Add(CreateQuad({400, 400}), Mat("Unlit", Color(0, 0, 1)), {0, 0, 10});
+  // Left texel 255, right 0: read as (1, 1, 1, 1) and (0, 0, 0, 0), the same as an RGBA
+  // texture with the value in all four bytes, as an image and as text coverage.
+  Texture mask(2, 1, Color::White(), PixelFormat::R8);
+  mask.SetPixel(1, 0, Color::Clear());
+  mask.filterNearest = true;
+  ASSERT_EQ(mask.pixels().size(), 2u);
+  EXPECT_EQ(mask.GetPixel(0, 0), Color(1, 1, 1, 1));
+  EXPECT_EQ(mask.GetPixel(1, 0), Color(0, 0, 0, 0));
+  UiDrawList list;
+  UiQuad image;
+  image.corners = {Vec2(0, 0), Vec2(kW, 0), Vec2(kW, kH / 2.f), Vec2(0, kH / 2.f)};
+  image.uvs = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
+  image.color = Color(1, 1, 1, 1);
+  image.texture = &mask;
+  list.push_back(image);
+  UiQuad text = image;
+  text.corners = {Vec2(0, kH / 2.f), Vec2(kW, kH / 2.f), Vec2(kW, kH), Vec2(0, kH)};
+  text.color = Color(1, 0.8f, 0, 1);
+  text.alphaTexture = true;
+  list.push_back(text);
+  renderer->SetUiSource([&](Scene&, Scene&, int, int) { return list; });
+  RgbImage img = Draw();
+  ExpectColor(img.At(kW / 4, kH / 4), Color(1, 1, 1));          // a white opaque texel
+  ExpectColor(img.At(kW * 3 / 4, kH / 4), Color(0, 0, 1));      // a clear texel: scene shows
+  ExpectColor(img.At(kW / 4, kH * 3 / 4), Color(1, 0.8f, 0));   // full coverage
+  ExpectColor(img.At(kW * 3 / 4, kH * 3 / 4), Color(0, 0, 1));  // no coverage
+}
+
 TEST_P(RenderTest, ScreenshotIsAPngWithTheTopRowFirst) {
   UiDrawList list;
   UiQuad top;

@@ -238,10 +238,12 @@ TEST_F(UiDrawListTest, TextDrawsGlyphsFromTheAtlasAndBoxesForMissingOnes) {
     EXPECT_EQ(q.color, Color::Hex(0xFFCC00));
   }
   EXPECT_EQ(t.missingGlyphs(), 1);
-  // The atlas holds coverage: the box's quad samples lit texels.
+  // The atlas holds coverage, one byte a pixel: the box's quad samples lit texels.
   const UiQuad& box = list.back();
   Vec2 uv = (box.uvs[0] + box.uvs[1]) * 0.5f;  // middle of the top edge
   const Texture& atlas = *box.texture;
+  EXPECT_EQ(atlas.format(), PixelFormat::R8);
+  EXPECT_EQ(atlas.pixels().size(), size_t(atlas.width()) * size_t(atlas.height()));
   Color texel =
       atlas.GetPixel(int(uv.x * float(atlas.width())), int(uv.y * float(atlas.height())) + 1);
   EXPECT_GT(texel.r, 0.5f);
