@@ -86,8 +86,18 @@ class SoftRigidWorld : public btSoftRigidDynamicsWorld {
   void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
 };
 
+/// Bullet's pools for contact manifolds and pair algorithms. A match holds a few dozen of
+/// each at most; Bullet's default of 4096 apiece is megabytes written through at start-up.
+/// Past the pool Bullet allocates from the heap, which changes nothing but where they live.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::State {
-  btSoftBodyRigidBodyCollisionConfiguration config;
+  btSoftBodyRigidBodyCollisionConfiguration config{CollisionPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
