@@ -749,6 +749,8 @@ Vec2 DiveTarget(const std::string& zone) {
 
 Figure BuildStriker(Scene& scene, const FigureOptions& options) {
   Figure f = BuildFigure(scene, options, kStrikerHeight, StrikerController());
+  // No script sets the striker's IK goals: his clips alone pose him.
+  if (f.rig.animator) f.rig.animator->ikPass = false;
   if (f.rig.body) DressFigure(*f.rig.body, options.outfit);
   return f;
 }

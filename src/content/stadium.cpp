@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "content/board_frames.h"
@@ -129,44 +131,53 @@ struct StandMeshes {
   int fans = 0;
 };
 
-StandMeshes MakeStandMeshes(const StandDesc& d, Random& rng) {
+// Without `geometry` the meshes stay empty, for a run that never draws: the crowd is still
+// counted, with the same draws, so the count is the same.
+StandMeshes MakeStandMeshes(const StandDesc& d, Random& rng, bool geometry) {
   StandMeshes out;
-  auto steps = std::make_shared<Mesh>();
-  steps->name = std::string(d.name) + "Steps";
-  MeshBuilder sb(*steps);
-  sb.SetQuadCell(kStandCell);
-  float hl = d.length * 0.5f;
-  // Each row is a block from the ground up, but the block in front hides all of its front face
-  // save the riser above the row in front: only that part is built, textured as the whole
-  // face would be (v is the height in metres).
-  auto riser = [&](float z, float bottom, float top) {
-    sb.Quad({-hl, bottom, z}, {hl, bottom, z}, {hl, top, z}, {-hl, top, z}, {0, 0, -1}, {0, bottom},
-            {d.length, bottom}, {d.length, top}, {0, top});
-  };
-  sb.Box({0, kFrontWall * 0.5f, -0.15f}, {d.length, kFrontWall, 0.3f}, Mat4(1), kBoxTop | kBoxBack);
-  float below = kFrontWall;  // the top of the row in front
-  for (int r = 0; r < d.rows; ++r) {
-    float top = kFrontWall + kRowRise * float(r);
-    float z = kRowDepth * (float(r) + 0.5f);
-    sb.Box({0, top * 0.5f, z}, {d.length, top, kRowDepth}, Mat4(1), kBoxTop);
-    if (top > below) riser(z - kRowDepth * 0.5f, below, top);
-    below = top;
+  out.steps = std::make_shared<Mesh>();
+  out.steps->name = std::string(d.name) + "Steps";
+  out.crowd = std::make_shared<Mesh>();
+  out.crowd->name = std::string(d.name) + "Crowd";
+  if (d.roof) {
+    out.roof = std::make_shared<Mesh>();
+    out.roof->name = "Roof";
   }
-  float backTop = kFrontWall + kRowRise * float(d.rows) + 2.5f;
-  float backZ = kRowDepth * float(d.rows);
-  sb.Box({0, backTop * 0.5f, backZ + 0.2f}, {d.length, backTop, 0.4f}, Mat4(1), kBoxTop);
-  riser(backZ, below, backTop);
-  sb.Box({-hl - 0.2f, backTop * 0.5f, backZ * 0.5f}, {0.4f, backTop, backZ + 0.4f}, Mat4(1),
-         kBoxRight | kBoxBack | kBoxTop);
-  sb.Box({hl + 0.2f, backTop * 0.5f, backZ * 0.5f}, {0.4f, backTop, backZ + 0.4f}, Mat4(1),
-         kBoxLeft | kBoxBack | kBoxTop);
-  out.steps = steps;
+  const float hl = d.length * 0.5f;
+  const float backTop = kFrontWall + kRowRise * float(d.rows) + 2.5f;
+  const float backZ = kRowDepth * float(d.rows);
+  if (geometry) {
+    MeshBuilder sb(*out.steps);
+    sb.SetQuadCell(kStandCell);
+    // Each row is a block from the ground up, but the block in front hides all of its front
+    // face save the riser above the row in front: only that part is built, textured as the
+    // whole face would be (v is the height in metres).
+    auto riser = [&](float z, float bottom, float top) {
+      sb.Quad({-hl, bottom, z}, {hl, bottom, z}, {hl, top, z}, {-hl, top, z}, {0, 0, -1},
+              {0, bottom}, {d.length, bottom}, {d.length, top}, {0, top});
+    };
+    sb.Box({0, kFrontWall * 0.5f, -0.15f}, {d.length, kFrontWall, 0.3f}, Mat4(1),
+           kBoxTop | kBoxBack);
+    float below = kFrontWall;  // the top of the row in front
+    for (int r = 0; r < d.rows; ++r) {
+      float top = kFrontWall + kRowRise * float(r);
+      float z = kRowDepth * (float(r) + 0.5f);
+      sb.Box({0, top * 0.5f, z}, {d.length, top, kRowDepth}, Mat4(1), kBoxTop);
+      if (top > below) riser(z - kRowDepth * 0.5f, below, top);
+      below = top;
+    }
+    sb.Box({0, backTop * 0.5f, backZ + 0.2f}, {d.length, backTop, 0.4f}, Mat4(1), kBoxTop);
+    riser(backZ, below, backTop);
+    sb.Box({-hl - 0.2f, backTop * 0.5f, backZ * 0.5f}, {0.4f, backTop, backZ + 0.4f}, Mat4(1),
+           kBoxRight | kBoxBack | kBoxTop);
+    sb.Box({hl + 0.2f, backTop * 0.5f, backZ * 0.5f}, {0.4f, backTop, backZ + 0.4f}, Mat4(1),
+           kBoxLeft | kBoxBack | kBoxTop);
+  }
 
   // The crowd: a body and a head per seat, only the faces the pitch sees (front and top of
   // the body, front of the head): three quads a fan keeps the stands cheap to draw.
-  auto crowd = std::make_shared<Mesh>();
-  crowd->name = std::string(d.name) + "Crowd";
-  MeshBuilder cb(*crowd);
+  std::optional<MeshBuilder> cb;
+  if (geometry) cb.emplace(*out.crowd);
   const int skins[] = {10, 11, 12, 8};
   const uint32_t bodyFaces = kBoxTop | kBoxBack, headFaces = kBoxBack;
   int seats = int(d.length / d.spacing);
@@ -182,29 +193,26 @@ StandMeshes MakeStandMeshes(const StandDesc& d, Random& rng) {
       if (rng.Value() < 0.18f) shirt = 1;  // white
       float standing = rng.Value() < 0.3f ? 0.25f : 0.f;
       float h = 0.55f + standing + rng.Range(-0.05f, 0.05f);
-      cb.SetFixedUv(PaletteUv(shirt));
-      cb.SetColor(PaletteColor(shirt));
-      cb.Box({x, y + h * 0.5f, z}, {0.42f, h, 0.3f}, Mat4(1), bodyFaces);
       int skin = skins[rng.Range(0, 4)];
-      cb.SetFixedUv(PaletteUv(skin));
-      cb.SetColor(PaletteColor(skin));
-      cb.Box({x, y + h + 0.13f, z}, {0.2f, 0.24f, 0.22f}, Mat4(1), headFaces);
       ++out.fans;
+      if (!cb) continue;
+      cb->SetFixedUv(PaletteUv(shirt));
+      cb->SetColor(PaletteColor(shirt));
+      cb->Box({x, y + h * 0.5f, z}, {0.42f, h, 0.3f}, Mat4(1), bodyFaces);
+      cb->SetFixedUv(PaletteUv(skin));
+      cb->SetColor(PaletteColor(skin));
+      cb->Box({x, y + h + 0.13f, z}, {0.2f, 0.24f, 0.22f}, Mat4(1), headFaces);
     }
   }
-  out.crowd = crowd;
 
-  if (d.roof) {
+  if (d.roof && geometry) {
     float y = backTop + 3.5f;
-    auto roof = std::make_shared<Mesh>();
-    roof->name = "Roof";
-    MeshBuilder rb(*roof);
+    MeshBuilder rb(*out.roof);
     rb.Box({0, y, backZ * 0.45f}, {d.length + 1, 0.4f, backZ + 3}, Trs(Vec3(0), {-6, 0, 0}),
            kBoxBottom | kBoxTop | kBoxBack);
     for (float x = -hl; x <= hl + 0.1f; x += d.length / 6)
       rb.Box({x, y * 0.5f, backZ + 0.5f}, {0.4f, y, 0.4f}, Mat4(1),
              kBoxBack | kBoxLeft | kBoxRight);
-    out.roof = roof;
   }
   return out;
 }
@@ -217,13 +225,15 @@ const StandDesc kStands[] = {
     {"RightStand", {-41, 0, 0}, -90, 112, 12, 0.95f, 2, 0, false},
 };
 constexpr size_t kStandCount = std::size(kStands);
+constexpr uint64_t kCrowdSeed = 2024;
 
 const std::array<StandMeshes, kStandCount>& SharedStandMeshes() {
   static const std::array<StandMeshes, kStandCount> meshes = [] {
     // One seed for all four stands, drawn in order: the crowd looks the same every match.
     std::array<StandMeshes, kStandCount> out;
-    Random rng(2024);
-    for (size_t i = 0; i < kStandCount; ++i) out[i] = MakeStandMeshes(kStands[i], rng);
+    Random rng(kCrowdSeed);
+    const bool geometry = !PicturesOnDemand();  // a run that shows nothing draws no stands
+    for (size_t i = 0; i < kStandCount; ++i) out[i] = MakeStandMeshes(kStands[i], rng, geometry);
     return out;
   }();
   return meshes;
@@ -328,6 +338,13 @@ Transform& BuildStadium(Scene& scene) {
 
 int CrowdSize() {
   return gCrowdSize;
+}
+
+int CrowdMadeAfresh(bool geometry) {
+  Random rng(kCrowdSeed);
+  int fans = 0;
+  for (const StandDesc& d : kStands) fans += MakeStandMeshes(d, rng, geometry).fans;
+  return fans;
 }
 
 }  // namespace sk::content

@@ -16,5 +16,8 @@ Transform& BuildStadium(Scene& scene);
 
 /// Number of people in the crowd meshes (for benchmarks and the look).
 int CrowdSize();
+/// The crowd of the four stands made afresh, with their meshes or (as a run that shows nothing
+/// makes them) without: the count is the same either way.
+int CrowdMadeAfresh(bool geometry);
 
 }  // namespace sk::content

@@ -369,14 +369,19 @@ TexturePtr WhiteTexture() {
 
 // [SECTION] Sprites
 
+namespace {
+// Painted with y up; the UI reads a sprite's first row as its top, so the rows flip once.
+void FlipRows(std::vector<uint8_t>& px, int width, int height) {
+  const size_t row = size_t(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(px.begin() + long(size_t(y) * row), px.begin() + long(size_t(y + 1) * row),
+                     px.begin() + long(size_t(height - 1 - y) * row));
+}
+}  // namespace
+
 SpritePtr MakeSprite(TexturePtr tex, std::string name) {
-  // Painted with y up; the UI reads a sprite's first row as its top, so flip the rows once.
   if (tex) {
-    auto& px = tex->pixels();
-    const size_t row = size_t(tex->width()) * 4;
-    for (int y = 0; y < tex->height() / 2; ++y)
-      std::swap_ranges(px.begin() + long(size_t(y) * row), px.begin() + long(size_t(y + 1) * row),
-                       px.begin() + long(size_t(tex->height() - 1 - y) * row));
+    FlipRows(tex->pixels(), tex->width(), tex->height());
     tex->MarkChanged();
   }
   auto s = std::make_shared<Sprite>();
@@ -386,11 +391,41 @@ SpritePtr MakeSprite(TexturePtr tex, std::string name) {
 }
 
 namespace {
-SpritePtr CachedSprite(const std::string& key, TexturePtr (*make)()) {
+struct HudSpriteRecipe {
+  int width, height;
+  const char* name;
+  TexturePtr (*make)();
+};
+
+std::map<std::string, HudSpriteRecipe>& HudSpriteRecipes() {
+  static std::map<std::string, HudSpriteRecipe> recipes;
+  return recipes;
+}
+
+SpritePtr MakeHudSprite(const std::string& key, const HudSpriteRecipe& r, bool onDemand) {
+  if (!onDemand) return MakeSprite(r.make(), key);
+  TexturePtr tex = Texture::OnDemand(r.width, r.height, [r](std::vector<uint8_t>& px) {
+    px = r.make()->pixels();
+    FlipRows(px, r.width, r.height);
+  });
+  tex->name = r.name;
+  tex->repeat = false;
+  auto s = std::make_shared<Sprite>();
+  s->texture = std::move(tex);
+  s->name = key;
+  return s;
+}
+
+/// A HUD sprite painted once per process. `make` paints a `width` x `height` texture named
+/// `name` that does not repeat; a run that shows nothing has it painted only if something
+/// reads its pixels.
+SpritePtr CachedSprite(const std::string& key, int width, int height, const char* name,
+                       TexturePtr (*make)()) {
   static std::map<std::string, SpritePtr> cache;
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  SpritePtr s = MakeSprite(make(), key);
+  const HudSpriteRecipe& r = HudSpriteRecipes()[key] = {width, height, name, make};
+  SpritePtr s = MakeHudSprite(key, r, PicturesOnDemand());
   cache[key] = s;
   return s;
 }
@@ -421,13 +456,16 @@ TexturePtr Lamp(Color fill, LampMark mark) {
 }  // namespace
 
 SpritePtr LampEmptySprite() {
-  return CachedSprite("lampEmpty", [] { return Lamp(Color::Hex(0x5c677d), LampMark::None); });
+  return CachedSprite("lampEmpty", 64, 64, "Lamp",
+                      [] { return Lamp(Color::Hex(0x5c677d), LampMark::None); });
 }
 SpritePtr LampGoalSprite() {
-  return CachedSprite("lampGoal", [] { return Lamp(Color::Hex(0x2dc653), LampMark::Tick); });
+  return CachedSprite("lampGoal", 64, 64, "Lamp",
+                      [] { return Lamp(Color::Hex(0x2dc653), LampMark::Tick); });
 }
 SpritePtr LampOutSprite() {
-  return CachedSprite("lampOut", [] { return Lamp(Color::Hex(0xe63946), LampMark::Cross); });
+  return CachedSprite("lampOut", 64, 64, "Lamp",
+                      [] { return Lamp(Color::Hex(0xe63946), LampMark::Cross); });
 }
 
 TexturePtr AppIconTexture(int size) {
@@ -478,7 +516,7 @@ TexturePtr AppIconTexture(int size) {
 }
 
 SpritePtr PanelSprite() {
-  return CachedSprite("panel", [] {
+  return CachedSprite("panel", 64, 64, "Panel", [] {
     auto t = MakeTexture(64, 64, Color::Clear(), "Panel");
     t->repeat = false;
     Painter(*t).RoundRect(0, 0, 64, 64, 18, Color::White());
@@ -487,7 +525,7 @@ SpritePtr PanelSprite() {
 }
 
 SpritePtr CircleSprite() {
-  return CachedSprite("circle", [] {
+  return CachedSprite("circle", 128, 128, "Circle", [] {
     auto t = MakeTexture(128, 128, Color::Clear(), "Circle");
     t->repeat = false;
     Painter(*t).Circle(64, 64, 62, Color::White());
@@ -496,7 +534,7 @@ SpritePtr CircleSprite() {
 }
 
 SpritePtr RingSprite() {
-  return CachedSprite("ring", [] {
+  return CachedSprite("ring", 128, 128, "Ring", [] {
     auto t = MakeTexture(128, 128, Color::Clear(), "Ring");
     t->repeat = false;
     Painter p(*t);
@@ -507,7 +545,7 @@ SpritePtr RingSprite() {
 }
 
 SpritePtr PauseIconSprite() {
-  return CachedSprite("pauseIcon", [] {
+  return CachedSprite("pauseIcon", 64, 64, "Pause", [] {
     auto t = MakeTexture(64, 64, Color::Clear(), "Pause");
     t->repeat = false;
     Painter p(*t);
@@ -519,7 +557,7 @@ SpritePtr PauseIconSprite() {
 }
 
 SpritePtr BallIconSprite() {
-  return CachedSprite("ballIcon", [] {
+  return CachedSprite("ballIcon", 128, 128, "BallIcon", [] {
     auto t = MakeTexture(128, 128, Color::Clear(), "BallIcon");
     t->repeat = false;
     Painter p(*t);
@@ -536,7 +574,7 @@ SpritePtr BallIconSprite() {
 
 SpritePtr RibbonSprite(bool win) {
   if (win)
-    return CachedSprite("ribbonWin", [] {
+    return CachedSprite("ribbonWin", 256, 64, "RibbonWin", [] {
       auto t = MakeTexture(256, 64, Color::Clear(), "RibbonWin");
       t->repeat = false;
       Painter p(*t);
@@ -545,7 +583,7 @@ SpritePtr RibbonSprite(bool win) {
              Color::Hex(0x1d3557));
       return t;
     });
-  return CachedSprite("ribbonLose", [] {
+  return CachedSprite("ribbonLose", 256, 64, "RibbonLose", [] {
     auto t = MakeTexture(256, 64, Color::Clear(), "RibbonLose");
     t->repeat = false;
     Painter p(*t);
@@ -553,6 +591,11 @@ SpritePtr RibbonSprite(bool win) {
     p.Text("YOU LOSE", 128 - Painter::TextWidth("YOU LOSE", 4) * 0.5f, 18, 4, Color::White());
     return t;
   });
+}
+
+SpritePtr HudSpriteMadeAfresh(const std::string& key, bool onDemand) {
+  auto it = HudSpriteRecipes().find(key);
+  return it == HudSpriteRecipes().end() ? nullptr : MakeHudSprite(key, it->second, onDemand);
 }
 
 }  // namespace sk::content

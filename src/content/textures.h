@@ -69,5 +69,8 @@ SpritePtr RingSprite();
 SpritePtr PauseIconSprite();
 SpritePtr BallIconSprite();
 SpritePtr RibbonSprite(bool win);
+/// The HUD sprite `key` (a sprite's name) made again, painted now or on demand, for a sprite
+/// already asked for above; null for any other name.
+SpritePtr HudSpriteMadeAfresh(const std::string& key, bool onDemand);
 
 }  // namespace sk::content

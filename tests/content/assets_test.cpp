@@ -257,6 +257,27 @@ TEST_F(AssetsTest, AvatarsPaintedOnDemandAreTheAvatarsPaintedAtOnce) {
   }
 }
 
+TEST_F(AssetsTest, HudSpritesPaintedOnDemandAreTheSpritesPaintedAtOnce) {
+  const SpritePtr sprites[] = {LampEmptySprite(),  LampGoalSprite(), LampOutSprite(),
+                               PanelSprite(),      CircleSprite(),   RingSprite(),
+                               PauseIconSprite(),  BallIconSprite(), RibbonSprite(true),
+                               RibbonSprite(false)};
+  for (const SpritePtr& now : sprites) {
+    ASSERT_TRUE(now && now->texture);
+    SCOPED_TRACE(now->name);
+    const SpritePtr later = HudSpriteMadeAfresh(now->name, true);
+    ASSERT_TRUE(later && later->texture);
+    EXPECT_EQ(later->name, now->name);
+    EXPECT_EQ(later->texture->name, now->texture->name);
+    EXPECT_EQ(later->texture->width(), now->texture->width());
+    EXPECT_EQ(later->texture->height(), now->texture->height());
+    EXPECT_EQ(later->texture->repeat, now->texture->repeat);
+    EXPECT_EQ(later->texture->filterNearest, now->texture->filterNearest);
+    EXPECT_EQ(later->texture->pixels(), now->texture->pixels());
+  }
+  EXPECT_EQ(HudSpriteMadeAfresh("no such sprite", true), nullptr);
+}
+
 TEST_F(AssetsTest, ThirteenShortHandlesTheFirstTwelveBeingTheLobbys) {
   const auto& all = MatchHandles();
   ASSERT_EQ(all.size(), 13u);

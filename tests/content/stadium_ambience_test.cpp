@@ -9,6 +9,7 @@
 #include <set>
 
 #include "content/goal_net.h"
+#include "content/stadium.h"
 #include "match/match_harness.h"
 #include "match/pitch.h"
 #include "platform/audio/audio_system.h"
@@ -60,6 +61,16 @@ TEST_F(StadiumAmbience, EveryMatchSceneSetsItsOwnFogThroughItsController) {
     looks.insert({fog->fogStartDistance, fog->fogEndDistance});
   }
   EXPECT_EQ(looks.size(), 4u) << "each kind of match has its own weather";
+}
+
+TEST_F(StadiumAmbience, StandsMadeWithoutMeshesSeatTheSameCrowd) {
+  // A run that shows nothing leaves the stands' meshes empty but must still count the same
+  // people with the same draws.
+  Build(std::string(kScenePenalty));
+  const int seated = content::CrowdSize();
+  EXPECT_GT(seated, 1000);
+  EXPECT_EQ(content::CrowdMadeAfresh(true), seated);
+  EXPECT_EQ(content::CrowdMadeAfresh(false), seated);
 }
 
 TEST_F(StadiumAmbience, BoardsPlayShortAnimationsOfTheirOwn) {

@@ -440,10 +440,20 @@ void Animator::SetLookAtWeight(float w) {
   lookAtWeight_ = Clamp01(w);
 }
 Vec3 Animator::GetIKPosition(AvatarIKGoal g) const {
+  if (!ikPass) const_cast<Animator*>(this)->ReadPosed(int(g));
   return posedPosition_[int(g)];
 }
 Quat Animator::GetIKRotation(AvatarIKGoal g) const {
+  if (!ikPass) const_cast<Animator*>(this)->ReadPosed(int(g));
   return posedRotation_[int(g)];
+}
+
+void Animator::ReadPosed(int i) {
+  Transform* end = IkBone(3 * i + 2, EndBonePath(AvatarIKGoal(i)));
+  posedPosition_[i] = end ? end->position() : transform().position();
+  posedRotation_[i] =
+      end ? glm::normalize(end->rotation() * glm::inverse(EndFrame(AvatarIKGoal(i))))
+          : transform().rotation();
 }
 
 const std::string& Animator::EndBonePath(AvatarIKGoal g) const {
@@ -475,14 +485,10 @@ Quat Animator::EndFrame(AvatarIKGoal g) const {
 }
 
 void Animator::RunIK() {
-  for (int i = 0; i < 4; ++i) {
-    Transform* end = IkBone(3 * i + 2, EndBonePath(AvatarIKGoal(i)));
-    posedPosition_[i] = end ? end->position() : transform().position();
-    posedRotation_[i] =
-        end ? glm::normalize(end->rotation() * glm::inverse(EndFrame(AvatarIKGoal(i))))
-            : transform().rotation();
-  }
+  // Without the pass nothing moves the bones after the pose, so the goals' bones are read
+  // when asked; a figure nobody looks at then never works out their world poses.
   if (ikPass) {
+    for (int i = 0; i < 4; ++i) ReadPosed(i);
     for (auto& r : GatherScripts())
       if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) b->OnAnimatorIK(0);
     // The playing clip says how much its arms give to the goals the scripts set.

@@ -136,9 +136,11 @@ class Animator : public Component {
   void SetLookAtPosition(Vec3 worldPosition);
   /// 0 leaves the head as animated, 1 turns its forward (+z) onto the target.
   void SetLookAtWeight(float weight);
-  /// World position of a goal's bone after this frame's pose, before IK.
+  /// World position of a goal's bone after this frame's pose, before IK. Without the IK pass
+  /// (nothing moves the bones after the pose), the bone as it stands when asked.
   Vec3 GetIKPosition(AvatarIKGoal goal) const;
-  /// World rotation of a goal's bone after this frame's pose, before IK, in goal terms.
+  /// World rotation of a goal's bone after this frame's pose, before IK, in goal terms; without
+  /// the IK pass, as it stands when asked.
   Quat GetIKRotation(AvatarIKGoal goal) const;
 
   /// Advances time, poses the bones and fires the events passed. Called by the animation system.
@@ -182,6 +184,8 @@ class Animator : public Component {
   /// The bone at `path` for IK slot `slot` (three per goal: upper, lower, end; then the head),
   /// remembered so that a frame's solve does not look the same names up again.
   Transform* IkBone(int slot, std::string_view path);
+  /// Notes where goal `i`'s bone stands now (posedPosition_, posedRotation_).
+  void ReadPosed(int i);
   void SolveTwoBone(AvatarIKGoal g, std::string_view upper, std::string_view lower,
                     std::string_view end, Vec3 poleFallback);
   void SolveLookAt();

@@ -455,6 +455,41 @@ TEST_F(IKTest, WeightsBlendThePoseWithTheGoals) {
   EXPECT_GT(glm::dot(glm::normalize(hand - shoulder), glm::normalize(far - shoulder)), 0.9999f);
 }
 
+// A figure without the IK pass: the goals the script would set never bend a limb, and the goals'
+// bones read back as they stand when asked, with or without the pass alike.
+TEST_F(IKTest, WithoutTheIKPassTheGoalBonesReadAsTheyStand) {
+  const char* ends[] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
+  engine.RunFrames(1, 1 / 60.f);
+  Vec3 withPass[4];
+  Quat withPassRot[4];
+  for (int i = 0; i < 4; ++i) {
+    withPass[i] = rig.animator->GetIKPosition(AvatarIKGoal(i));
+    withPassRot[i] = rig.animator->GetIKRotation(AvatarIKGoal(i));
+  }
+
+  rig.animator->ikPass = false;
+  Transform& figure = rig.root->transform();
+  script->goals[int(AvatarIKGoal::LeftHand)] = {true, figure.TransformPoint({-0.3f, 1.2f, 0.4f}),
+                                                Identity(), 1, 1};
+  engine.RunFrames(1, 1 / 60.f);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(ends[i]);
+    // The idle holds still: the same pose as with the pass, where the clip put it.
+    EXPECT_EQ(rig.animator->GetIKPosition(AvatarIKGoal(i)), withPass[i]);
+    EXPECT_EQ(rig.animator->GetIKRotation(AvatarIKGoal(i)), withPassRot[i]);
+    EXPECT_EQ(BonePos(ends[i]), withPass[i]);
+  }
+  // Moved after the frame, the figure's goals read where its bones now are.
+  figure.SetPosition(figure.position() + Vec3(2, 0, 0));
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(ends[i]);
+    EXPECT_EQ(rig.animator->GetIKPosition(AvatarIKGoal(i)), BonePos(ends[i]));
+    EXPECT_LT(
+        glm::length(rig.animator->GetIKPosition(AvatarIKGoal(i)) - withPass[i] - Vec3(2, 0, 0)),
+        1e-4f);
+  }
+}
+
 // A clip may keep the arms as it poses them: the hands' goals count by its share while it
 // plays, the feet's in full, and the next clip that gives its arms to IK reaches again.
 TEST_F(IKTest, AClipsHandShareScalesTheHandsGoalsButNotTheFeet) {
