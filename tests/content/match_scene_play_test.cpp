@@ -35,6 +35,23 @@ class MatchScenePlay : public ::testing::Test {
     engine.reset();
     Log::SetQuiet(false);
   }
+  // Aims, holds the shoot button for `holdFrames` and lets the shot play out (four seconds,
+  // or until it is a goal); true when the keeper touched the ball on the way.
+  bool ShootAndPlayOut(Vec2 aim, int holdFrames) {
+    o->joystick->SetDirection(aim);
+    engine->Frame(1.f / 60.f);
+    o->ShootBtnDown();
+    for (int i = 0; i < holdFrames; ++i) engine->Frame(1.f / 60.f);
+    o->ShootBtnUp();
+    EXPECT_EQ(o->status, Status::WAIT);
+    GoalKeeper* k = o->goalkeeper->GetComponent<GoalKeeper>();
+    bool touched = false;
+    for (int i = 0; i < 60 * 4 && !o->goal; ++i) {
+      engine->Frame(1.f / 60.f);
+      touched = touched || (k && k->catched);
+    }
+    return touched;
+  }
   std::unique_ptr<Engine> engine;
   Offline* o = nullptr;
 };
@@ -93,23 +110,12 @@ TEST_F(MatchScenePlay, ShotAtTheCornerOfTheFirstTurnReachesTheNet) {
 TEST_F(MatchScenePlay, AModerateShotIntoTheOuterHalfOfASideZoneMeetsTheDive) {
   Load(MatchMode::Training);
   ASSERT_EQ(o->status, Status::READY);
-  o->shootPowerMultiplier = 0.7f;              // the bar's top with a middling pair of shoes
-  o->joystick->SetDirection({-0.48f, 0.32f});  // the striker's left, at mid height
-  engine->Frame(1.f / 60.f);
-  o->ShootBtnDown();
-  for (int i = 0; i < 21; ++i) engine->Frame(1.f / 60.f);  // a third of the bar
-  o->ShootBtnUp();
-  ASSERT_EQ(o->status, Status::WAIT);
+  o->shootPowerMultiplier = 0.7f;  // the bar's top with a middling pair of shoes
+  // The striker's left, at mid height, with a third of the bar.
+  const bool touched = ShootAndPlayOut({-0.48f, 0.32f}, 21);
   EXPECT_GT(o->shootPower, 16.f);
   EXPECT_LT(o->shootPower, 20.f);
   EXPECT_EQ(o->shootSide, "LeftMid");
-  GoalKeeper* k = o->goalkeeper->GetComponent<GoalKeeper>();
-  ASSERT_NE(k, nullptr);
-  bool touched = false;
-  for (int i = 0; i < 60 * 4 && !o->goal; ++i) {
-    engine->Frame(1.f / 60.f);
-    touched = touched || k->catched;
-  }
   const Vec3 b = o->ball->transform().position();
   EXPECT_TRUE(touched);
   EXPECT_FALSE(o->goal) << "ball at " << b.x << ", " << b.y << ", " << b.z;
@@ -131,13 +137,8 @@ TEST_F(MatchScenePlay, AModerateShotAtTheRightZoneIsSavedAndAHardOneBeatsTheSame
       Load(MatchMode::Training);
       ASSERT_EQ(o->status, Status::READY);
       o->shootPowerMultiplier = 1;  // the bar's top with the best boots
-      o->joystick->SetDirection(c.aim);
-      engine->Frame(1.f / 60.f);
-      o->ShootBtnDown();
       // A third of the bar, or all of it.
-      for (int i = 0; i < (hard ? 60 : 21); ++i) engine->Frame(1.f / 60.f);
-      o->ShootBtnUp();
-      ASSERT_EQ(o->status, Status::WAIT);
+      const bool touched = ShootAndPlayOut(c.aim, hard ? 60 : 21);
       if (hard) {
         EXPECT_GT(o->shootPower, 25.f);
       } else {
@@ -147,11 +148,6 @@ TEST_F(MatchScenePlay, AModerateShotAtTheRightZoneIsSavedAndAHardOneBeatsTheSame
       EXPECT_EQ(o->shootSide, c.zone);
       GoalKeeper* k = o->goalkeeper->GetComponent<GoalKeeper>();
       ASSERT_NE(k, nullptr);
-      bool touched = false;
-      for (int i = 0; i < 60 * 4 && !o->goal; ++i) {
-        engine->Frame(1.f / 60.f);
-        touched = touched || k->catched;
-      }
       // The keeper dived to the zone the shot was aimed at either way.
       EXPECT_EQ(k->lastSide, c.zone);
       const Vec3 b = o->ball->transform().position();
