@@ -77,13 +77,14 @@ uniform vec3 uSunDir;     // towards the sun, world space
 uniform vec3 uSunColor;   // colour times intensity
 uniform vec3 uAmbient;
 out vec2 vUv;
+#ifdef LIGHT_VERTEX
+out vec4 vColorFront;
+out vec4 vColorBack;
+#else
 out vec4 vColor;
+#endif
 #ifdef LIGHT_PIXEL
 out vec3 vNormal;
-#endif
-#ifdef LIGHT_VERTEX
-out vec3 vLightFront;
-out vec3 vLightBack;
 #endif
 #ifdef FOG_PIXEL
 out vec3 vEye;
@@ -94,18 +95,23 @@ out float vFog;
 void main() {
   vec4 eye = uModelView * vec4(aPosition, 1.0);
   vUv = aUv;
-  vColor = aColor;
+  vec4 color = aColor;
 #ifdef TEX_VERTEX
-  vColor *= textureLod(uMainTex, aUv, 0.0);
+  color *= textureLod(uMainTex, aUv, 0.0);
+#endif
+#ifndef LIGHT_VERTEX
+  vColor = color;
 #endif
 #ifdef LIGHT_PIXEL
   vNormal = uNormalMatrix * aNormal;
 #endif
 #ifdef LIGHT_VERTEX
-  // Both sides, for the fragment to pick: a plane seen from behind is lit as its back.
+  // Both sides, for the fragment to pick: a plane seen from behind is lit as its back. The
+  // light is the same over each triangle, so it goes into the colour here: the product
+  // interpolates to what the fragment would have made of the two.
   float towards = dot(normalize(uNormalMatrix * aNormal), uSunDir);
-  vLightFront = uAmbient + uSunColor * max(towards, 0.0);
-  vLightBack = uAmbient + uSunColor * max(-towards, 0.0);
+  vColorFront = color * vec4(uAmbient + uSunColor * max(towards, 0.0), 1.0);
+  vColorBack = color * vec4(uAmbient + uSunColor * max(-towards, 0.0), 1.0);
 #endif
 #ifdef FOG_PIXEL
   vEye = eye.xyz;
@@ -119,13 +125,14 @@ void main() {
 
 constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
+#ifdef LIGHT_VERTEX
+in vec4 vColorFront;
+in vec4 vColorBack;
+#else
 in vec4 vColor;
+#endif
 #ifdef LIGHT_PIXEL
 in vec3 vNormal;
-#endif
-#ifdef LIGHT_VERTEX
-in vec3 vLightFront;
-in vec3 vLightBack;
 #endif
 #ifdef FOG_PIXEL
 in vec3 vEye;
@@ -144,6 +151,9 @@ uniform vec4 uFillColor;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
+#ifdef LIGHT_VERTEX
+  vec4 vColor = gl_FrontFacing ? vColorFront : vColorBack;  // lit already
+#endif
 #ifdef TEX_VERTEX
   vec4 c = uColor * vColor;
 #else
@@ -155,9 +165,6 @@ void main() {
   if (!gl_FrontFacing) n = -n;  // two-sided: a plane seen from behind is lit as its back
   float diffuse = max(dot(n, uSunDir), 0.0);
   c.rgb *= uAmbient + uSunColor * diffuse;
-#endif
-#ifdef LIGHT_VERTEX
-  c.rgb *= gl_FrontFacing ? vLightFront : vLightBack;
 #endif
 #ifdef ARROW
   // v runs from the tail (0) to the tip (1); the part below the fill glows, the rest is a
