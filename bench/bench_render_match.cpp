@@ -93,6 +93,7 @@ void BM_RenderMatch(benchmark::State& state) {
 BENCHMARK(BM_RenderMatch)
     ->Arg(100)
     ->Arg(75)
+    ->Arg(50)  // where a two-core window settles; the frame then also stretches the 3D to full size
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -77,13 +77,14 @@ uniform vec3 uSunDir;     // towards the sun, world space
 uniform vec3 uSunColor;   // colour times intensity
 uniform vec3 uAmbient;
 out vec2 vUv;
+#ifdef LIGHT_VERTEX
+out vec4 vColorFront;
+out vec4 vColorBack;
+#else
 out vec4 vColor;
+#endif
 #ifdef LIGHT_PIXEL
 out vec3 vNormal;
-#endif
-#ifdef LIGHT_VERTEX
-out vec3 vLightFront;
-out vec3 vLightBack;
 #endif
 #ifdef FOG_PIXEL
 out vec3 vEye;
@@ -94,18 +95,23 @@ out float vFog;
 void main() {
   vec4 eye = uModelView * vec4(aPosition, 1.0);
   vUv = aUv;
-  vColor = aColor;
+  vec4 color = aColor;
 #ifdef TEX_VERTEX
-  vColor *= textureLod(uMainTex, aUv, 0.0);
+  color *= textureLod(uMainTex, aUv, 0.0);
+#endif
+#ifndef LIGHT_VERTEX
+  vColor = color;
 #endif
 #ifdef LIGHT_PIXEL
   vNormal = uNormalMatrix * aNormal;
 #endif
 #ifdef LIGHT_VERTEX
-  // Both sides, for the fragment to pick: a plane seen from behind is lit as its back.
+  // Both sides, for the fragment to pick: a plane seen from behind is lit as its back. The
+  // light is the same over each triangle, so it goes into the colour here: the product
+  // interpolates to what the fragment would have made of the two.
   float towards = dot(normalize(uNormalMatrix * aNormal), uSunDir);
-  vLightFront = uAmbient + uSunColor * max(towards, 0.0);
-  vLightBack = uAmbient + uSunColor * max(-towards, 0.0);
+  vColorFront = color * vec4(uAmbient + uSunColor * max(towards, 0.0), 1.0);
+  vColorBack = color * vec4(uAmbient + uSunColor * max(-towards, 0.0), 1.0);
 #endif
 #ifdef FOG_PIXEL
   vEye = eye.xyz;
@@ -119,13 +125,14 @@ void main() {
 
 constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
+#ifdef LIGHT_VERTEX
+in vec4 vColorFront;
+in vec4 vColorBack;
+#else
 in vec4 vColor;
+#endif
 #ifdef LIGHT_PIXEL
 in vec3 vNormal;
-#endif
-#ifdef LIGHT_VERTEX
-in vec3 vLightFront;
-in vec3 vLightBack;
 #endif
 #ifdef FOG_PIXEL
 in vec3 vEye;
@@ -144,6 +151,9 @@ uniform vec4 uFillColor;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
+#ifdef LIGHT_VERTEX
+  vec4 vColor = gl_FrontFacing ? vColorFront : vColorBack;  // lit already
+#endif
 #ifdef TEX_VERTEX
   vec4 c = uColor * vColor;
 #else
@@ -155,9 +165,6 @@ void main() {
   if (!gl_FrontFacing) n = -n;  // two-sided: a plane seen from behind is lit as its back
   float diffuse = max(dot(n, uSunDir), 0.0);
   c.rgb *= uAmbient + uSunColor * diffuse;
-#endif
-#ifdef LIGHT_VERTEX
-  c.rgb *= gl_FrontFacing ? vLightFront : vLightBack;
 #endif
 #ifdef ARROW
   // v runs from the tail (0) to the tip (1); the part below the fill glows, the rest is a
@@ -369,6 +376,9 @@ ShaderKind KindOf(const std::string& shader) {
 }
 
 constexpr int kTransparentQueue = 3000;
+// The largest difference between neighbouring mip levels (8-bit steps) at which a texture reads
+// only the nearer level instead of blending two: the result is then within half of it.
+constexpr int kUnseenMipStep = 12;
 // Cache entries unused for this many frames are freed (checked every kSweepEvery frames).
 constexpr uint64_t kEvictAfterFrames = 120;
 constexpr uint64_t kSweepEvery = 60;
@@ -632,9 +642,12 @@ struct GlRenderer::Impl {
 
   // Uploads levels 1.. of a texture whose level 0 is bound: each the 2 x 2 box average of the
   // one above (a last odd row or column folds into its neighbour), down to 1 x 1. `channels`
-  // bytes a pixel, each averaged on its own.
-  void UploadMipChain(int w, int h, int channels, GLenum internalFormat, GLenum format,
-                      const uint8_t* level0) {
+  // bytes a pixel, each averaged on its own. Returns the largest difference, in 8-bit steps,
+  // between a texel and any of the four it averages, over all levels: how far apart two
+  // neighbouring levels can be where a texel is read.
+  int UploadMipChain(int w, int h, int channels, GLenum internalFormat, GLenum format,
+                     const uint8_t* level0) {
+    int largestStep = 0;
     const uint8_t* src = level0;
     const size_t bpp = size_t(channels);
     std::vector<uint8_t> a, b;
@@ -651,8 +664,12 @@ struct GlRenderer::Impl {
           const uint8_t* p10 = src + (size_t(y1) * size_t(w) + size_t(x0)) * bpp;
           const uint8_t* p11 = src + (size_t(y1) * size_t(w) + size_t(x1)) * bpp;
           uint8_t* d = &b[(size_t(y) * size_t(nw) + size_t(x)) * bpp];
-          for (size_t c = 0; c < bpp; ++c)
+          for (size_t c = 0; c < bpp; ++c) {
             d[c] = uint8_t((p00[c] + p01[c] + p10[c] + p11[c] + 2) / 4);
+            const int lo = std::min({p00[c], p01[c], p10[c], p11[c]});
+            const int hi = std::max({p00[c], p01[c], p10[c], p11[c]});
+            largestStep = std::max({largestStep, d[c] - lo, hi - d[c]});
+          }
         }
       }
       ++level;
@@ -664,6 +681,7 @@ struct GlRenderer::Impl {
       h = nh;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    return largestStep;
   }
 
   GLuint TextureFor(const Texture* tex) { return TextureEntry(tex).id; }
@@ -706,9 +724,13 @@ struct GlRenderer::Impl {
       // Mipmaps keep a striped pitch from shimmering into moiré towards the far end. They are
       // made here rather than by glGenerateMipmap: a software driver compiles a blit shader
       // for that on the first texture, which cost the first frame most of its time.
-      UploadMipChain(tex->width(), tex->height(), bpp, internalFormat, format,
-                     tex->pixels().data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      const int step = UploadMipChain(tex->width(), tex->height(), bpp, internalFormat, format,
+                                      tex->pixels().data());
+      // Blending two levels costs a software driver about as much again as reading one. Where
+      // neighbouring levels differ by a few steps at most (the grass, the run-off: faint noise on
+      // one colour), the nearer level alone is within half that of the blend, which no one sees.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      step <= kUnseenMipStep ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     g.version = tex->version();
